@@ -1,0 +1,29 @@
+// The top-level control loop: the one place that catches control transfers.
+#pragma once
+
+#include <string>
+
+#include "console/console.h"
+#include "lesson/lesson_state.h"
+
+namespace zafirek {
+
+struct Outcome {
+    enum class Kind { Ended, Handover };
+    Kind kind = Kind::Ended;
+    int exitStatus = 0;
+    std::string program;  // Handover: the program to start in our place
+    std::string report;   // after a fatal error: its text, for standard error
+};
+
+// Runs the lesson driver, the abort handler and restarts until the program
+// ends or hands over. Leaves the display as it is; the caller restores it.
+Outcome runSession(Console& console, LessonState& state);
+
+// What a whole program does around a session: run it, hold a fatal report on
+// the screen for a while, wait for the tones, restore the display, print the
+// report, hand over. Returns the exit status (a hand-over does not return
+// unless it failed).
+int runMain(Platform& platform);
+
+}  // namespace zafirek

@@ -1,0 +1,145 @@
+// The console: the 320 x 200 surface used as a 40 x 25 text grid, the pen,
+// the keyboard with line entry, tick pauses, the abort key F10, the clock
+// texts and the ways the program ends. One instance, owned by app/.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "console/control.h"
+#include "platform/platform.h"
+
+namespace zafirek {
+
+inline constexpr int kRows = 25;
+inline constexpr int kColumns = 40;
+inline constexpr int kScrollRows = 24;  // row 25 lies outside the scroll area
+
+// Where a fatal error happened, written after " at pgm-ctr:"; the README lists them.
+enum class FailSite : int {
+    MoveCursor = 110,
+    EnterGraphicsMode = 120,
+    RunProgramCheck = 130,
+    RunProgramStart = 140,
+    LoadCatalogue = 210,
+    SaveScores = 410,
+};
+
+enum class AbortState { Off, Armed, Suspended };
+
+// Sign character, digits, and (formatNumber only) one trailing blank.
+std::string formatNumber(long long value);
+std::string numberText(long long value);
+
+// The program's error number for an errno value.
+int errorNumberFor(int osError);
+
+// "Error", the number text and, below 256, " at pgm-ctr:" and the location.
+std::string errorReportText(int errorNumber, int location);
+
+class Console {
+public:
+    explicit Console(Platform& platform);
+    Console(const Console&) = delete;
+    Console& operator=(const Console&) = delete;
+
+    // --- screen -------------------------------------------------------------
+    void enterGraphicsMode();
+    void hideKeyLegend();
+    void clear();
+    void moveCursor(int row, int col);
+    void writeText(std::string_view text);
+    void newline();
+    void writeNumber(long long value);
+    void beep();
+    void penColour(int c);
+    void penMove(int dx, int dy);
+    void penLine(int dx, int dy);
+
+    // --- keyboard -----------------------------------------------------------
+    std::string pollKey();
+    void flush();
+    void waitAnyKey();
+    void waitForChar(char c);
+    std::string readLine(std::string_view prompt);
+    double readNumber(std::string_view prompt);
+    // Up to n polling passes; the first key text that arrives, or "" (the choice dwell).
+    std::string pollKeyFor(Ticks n);
+
+    // --- time and the abort key --------------------------------------------
+    void pauseTicks(Ticks n);
+    void stepBoundary() {
+        if (abortReady_) [[unlikely]] fireAbort();
+    }
+    void armAbortKey();
+    void setAbortHandler(std::function<void()> handler);
+    // Resets the key to off with nothing pending and no handler (a program start).
+    void resetAbortKey();
+    // Runs the handler of a fired abort key; called by the top-level loop.
+    void runAbortHandler();
+    AbortState abortState() const { return abortState_; }
+    bool abortPending() const { return abortPending_; }
+
+    std::string dateText();
+    std::string timeText();
+
+    // --- the end ------------------------------------------------------------
+    [[noreturn]] void endProgram();
+    [[noreturn]] void runProgram(std::string_view name);
+    [[noreturn]] void fatalError(int errorNumber, FailSite site);
+
+    // --- read back, for the back ends and tests ----------------------------
+    const Pixels& pixels() const { return pixels_; }
+    int cursorRow() const { return cursorRow_; }
+    int cursorColumn() const { return cursorColumn_; }
+    bool scrollPending() const { return scrollPending_; }
+    int penX() const { return penX_; }
+    int penY() const { return penY_; }
+    int penColourIndex() const { return penColour_; }
+    Platform& platform() { return platform_; }
+    // Shows the surface if it changed since it was last shown.
+    void present();
+
+private:
+    // screen internals
+    void emit(std::string_view text, bool fitRule);
+    void emitByte(unsigned char byte);
+    void drawGlyph(int row, int col, unsigned char code);
+    void invertCell(int row, int col);
+    void advance();
+    void scrollUp();
+    void carryOutPendingScroll();
+    void plot(int x, int y, int colour);
+
+    // keyboard internals
+    void pumpKeys();
+    void waitForInput(Ticks deadline);
+    std::string takeQueued();
+    std::string nextKeyForEntry();
+    void eraseLastEntryByte(std::string& line);
+    std::string enterLine(std::string_view prompt);
+
+    [[noreturn]] void fireAbort();
+    void updateAbortReady();
+
+    Platform& platform_;
+    Pixels pixels_{};
+    bool dirty_ = true;
+    bool graphicsMode_ = false;
+    int cursorRow_ = 1;
+    int cursorColumn_ = 1;
+    bool scrollPending_ = false;
+    int penX_ = 160;
+    int penY_ = 100;
+    int penColour_ = 3;
+
+    std::deque<std::string> typeAhead_;
+    AbortState abortState_ = AbortState::Off;
+    bool abortPending_ = false;
+    bool abortReady_ = false;  // armed, pending and a handler set: the one flag tested
+    std::function<void()> abortHandler_;
+};
+
+}  // namespace zafirek

@@ -1,0 +1,38 @@
+// The spine of a run: start-up, title, login, instructions, speed, the lesson
+// loop. The stop screen is handed in, so the lesson never includes records/.
+#pragma once
+
+#include <functional>
+
+#include "console/console.h"
+#include "lesson/lesson_state.h"
+
+namespace zafirek {
+
+inline constexpr Ticks kSlowDwellTicks = 30000;
+inline constexpr Ticks kMediumDwellTicks = 20000;
+inline constexpr Ticks kFastDwellTicks = 10000;
+
+class LessonDriver {
+public:
+    // `stopScreen` never returns: it ends, hands over or restarts by control transfer.
+    LessonDriver(LessonState& state, Console& console, std::function<void()> stopScreen);
+
+    [[noreturn]] void run();
+
+    void startUp();
+    void showTitle();
+    void showInstructions();
+    void chooseSpeed();
+    [[noreturn]] void lessonLoop();
+
+private:
+    LessonState& state_;
+    Console& console_;
+    std::function<void()> stopScreen_;
+};
+
+// Abandons every step in progress and begins the run again at its first step.
+[[noreturn]] void restart();
+
+}  // namespace zafirek

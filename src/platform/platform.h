@@ -1,0 +1,70 @@
+// The only door to the outside world. A back end moves pixels, keys, tones,
+// time and files; every rule of the screen and keyboard lives in the console.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <string_view>
+
+namespace zafirek {
+
+// One tick is one pass of a pause or polling loop; real back ends make it 100 us.
+using Ticks = std::int64_t;
+inline constexpr Ticks kTicksPerSecond = 10'000;
+inline constexpr Ticks kNoDeadline = std::numeric_limits<Ticks>::max();
+
+inline constexpr int kSurfaceWidthPx = 320;
+inline constexpr int kSurfaceHeightPx = 200;
+// Row-major colour indices 0-3: 0 black, 1 light cyan, 2 light magenta, 3 white.
+using Pixels = std::array<std::uint8_t, kSurfaceWidthPx * kSurfaceHeightPx>;
+
+// The beep: a period of 1492 cycles of the PC timer's 1,193,182 Hz clock, 0.247 s.
+inline constexpr double kBeepHz = 1'193'182.0 / 1492.0;
+inline constexpr Ticks kBeepTicks = 2470;
+
+struct LocalTime {
+    int year = 0;
+    int month = 0;  // 1-12
+    int day = 0;    // 1-31
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    int hundredths = 0;
+};
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    // Shows the surface; the console calls it before every wait when the surface changed.
+    virtual void present(const Pixels& pixels) = 0;
+    // Takes the oldest typed key as a key text (one byte, or 0 and a PC scan code);
+    // false when none is waiting. Never blocks.
+    virtual bool takeKey(std::string& keyText) = 0;
+    // Monotonic time in ticks.
+    virtual Ticks now() = 0;
+    // Sleeps until `deadline` (kNoDeadline: none) or until a key or a close request waits.
+    virtual void waitUntil(Ticks deadline) = 0;
+    // True once the user or the system asked the program to close (window close, SIGTERM).
+    virtual bool closeRequested() = 0;
+    // Queues a square-wave tone behind any still sounding; returns at once.
+    virtual void queueTone(double toneHz, Ticks durationTicks) = 0;
+    // Returns when every queued tone has finished.
+    virtual void waitTonesDone() = 0;
+    // Local date and time with hundredths.
+    virtual LocalTime localTime() = 0;
+    // Writes `bytes` as the file `name` in the current directory; an earlier file of that
+    // name is replaced only by a complete new one. Returns 0 or an errno value.
+    virtual int saveFile(const std::string& name, std::string_view bytes) = 0;
+    // 0 when `name` is a program file that can be started, else an errno value.
+    virtual int checkProgram(const std::string& name) = 0;
+    // Puts the display back and replaces this process by the program. Returns (an errno
+    // value) only when that failed.
+    virtual int execProgram(const std::string& name) = 0;
+    // Puts back the display the program found at start. Safe to call twice.
+    virtual void restoreDisplay() = 0;
+};
+
+}  // namespace zafirek
