@@ -12,5 +12,8 @@ namespace zafirek {
 void saveScores(LessonState& state, Console& console);
 // "!", the section's last character, five characters of the name, ".ZF2".
 std::string scoreFileName(const LessonState& state);
+// A close request from the window or the system: saves first when a player
+// has logged in and something changed since the last save of this run.
+void saveBeforeClosing(LessonState& state, Console& console);
 
 }  // namespace zafirek
