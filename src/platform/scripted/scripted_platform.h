@@ -1,0 +1,108 @@
+// The in-memory back end of the tests and benchmarks. Time is virtual: it
+// moves only while the program waits, and scripted keys arrive at the tick
+// they name, so every run is the same and a whole lesson takes milliseconds.
+#pragma once
+
+#include <deque>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace zafirek {
+
+// Thrown when the program waits with nothing left to happen: the script ran
+// out, or the tick limit was reached. Tests catch it; the program never does.
+struct ScriptExhausted : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct RecordedTone {
+    Ticks startTick = 0;
+    double toneHz = 0;
+    Ticks durationTicks = 0;
+};
+
+class ScriptedPlatform final : public Platform {
+public:
+    ScriptedPlatform();  // makes a fresh temporary directory for the files
+    ~ScriptedPlatform() override;
+
+    // --- the script ---------------------------------------------------------
+    // A key text (one byte, or 0 and a scan code) arriving at tick `at`.
+    void key(Ticks at, std::string keyText);
+    // One key per byte of `chars`, all arriving at tick `at`, in order.
+    void type(Ticks at, std::string_view chars);
+    // `chars` then Enter, arriving at tick `at`.
+    void typeLine(Ticks at, std::string_view chars);
+    void f10(Ticks at);
+    // A close request (window close, SIGTERM) arriving at tick `at`.
+    void closeAt(Ticks at);
+    // Waiting past this tick throws ScriptExhausted (default: 10^10).
+    void setTickLimit(Ticks limit) { tickLimit_ = limit; }
+    // The clock that localTime reads; it does not move with the ticks.
+    void setClock(LocalTime time) { clock_ = time; }
+    // The next `count` saves fail with `osError` and write nothing.
+    void failSaves(int osError, int count = 1);
+
+    // --- what happened ------------------------------------------------------
+    const std::vector<RecordedTone>& tones() const { return tones_; }
+    const std::string& directory() const { return directory_; }
+    // Bytes of a file in the directory; "" when it does not exist.
+    std::string fileBytes(const std::string& name) const;
+    std::vector<std::string> fileNames() const;
+    const std::vector<std::string>& programsRun() const { return programsRun_; }
+    int presentCount() const { return presentCount_; }
+    const Pixels& lastPresented() const { return lastPresented_; }
+    bool displayRestored() const { return displayRestored_; }
+    size_t pendingEvents() const { return events_.size(); }
+
+    // --- Platform -----------------------------------------------------------
+    void present(const Pixels& pixels) override;
+    bool takeKey(std::string& keyText) override;
+    Ticks now() override { return now_; }
+    void waitUntil(Ticks deadline) override;
+    bool closeRequested() override;
+    void queueTone(double toneHz, Ticks durationTicks) override;
+    void waitTonesDone() override;
+    LocalTime localTime() override { return clock_; }
+    int saveFile(const std::string& name, std::string_view bytes) override;
+    int checkProgram(const std::string& name) override;
+    int execProgram(const std::string& name) override;
+    void restoreDisplay() override { displayRestored_ = true; }
+
+private:
+    struct Event {
+        Ticks at = 0;
+        bool close = false;
+        std::string keyText;
+    };
+    void schedule(Event event);
+
+    Ticks now_ = 0;
+    Ticks tickLimit_ = 10'000'000'000;
+    std::deque<Event> events_;  // sorted by tick, stable
+    bool closeRequested_ = false;
+    LocalTime clock_{1996, 3, 15, 10, 42, 7, 0};
+    std::vector<RecordedTone> tones_;
+    Ticks tonesEndTick_ = 0;
+    std::string directory_;
+    int failSaveError_ = 0;
+    int failSaveCount_ = 0;
+    std::vector<std::string> programsRun_;
+    int presentCount_ = 0;
+    Pixels lastPresented_{};
+    bool displayRestored_ = false;
+};
+
+// Key texts of keys without a character.
+inline std::string extendedKey(int scanCode) {
+    return std::string(1, '\0') + static_cast<char>(scanCode);
+}
+inline constexpr int kScanF10 = 68;
+inline constexpr int kScanUp = 72;
+inline constexpr int kScanLeft = 75;
+
+}  // namespace zafirek

@@ -1,0 +1,37 @@
+// A console on the scripted back end with a fresh lesson state, and the
+// screen read back from its pixels.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "console/console.h"
+#include "console/screen_reader.h"
+#include "lesson/lesson_state.h"
+#include "platform/scripted/scripted_platform.h"
+
+namespace zafirek::test {
+
+struct Harness {
+    ScriptedPlatform platform;
+    Console console{platform};
+    LessonState state;
+
+    ScreenText screen() const { return readScreen(console.pixels()); }
+    // Row r (1-25) as read back from the pixels: 40 bytes.
+    std::string row(int r) const { return screen().rows.at(r - 1); }
+    // Row r with the blanks at its end removed.
+    std::string trimmedRow(int r) const;
+    // Runs `body` until it returns (false) or the script runs out (true).
+    bool runUntilStuck(const std::function<void()>& body);
+    // Fills the state as the start-up does: legends, eraser, accumulators, catalogue.
+    void prepareLesson();
+};
+
+// Compares the screen with tests/golden/<name>.txt; ZAFIREK_UPDATE_GOLDEN=1
+// writes the file instead. Returns "" when equal, else a readable diff.
+std::string compareGolden(const ScreenText& screen, const std::string& name);
+
+}  // namespace zafirek::test
+
+#define EXPECT_GOLDEN(harness, name) EXPECT_EQ("", ::zafirek::test::compareGolden((harness).screen(), name))
