@@ -1,0 +1,125 @@
+#include "lesson/choice_questions.h"
+
+#include <string_view>
+
+#include "lesson/choice_scanner.h"
+#include "lesson/login.h"
+
+namespace zafirek {
+namespace {
+
+constexpr std::string_view kDivider = "----------------------------------------";
+
+// Spelling and pronunciation flash "WRONG" at different paces.
+constexpr Ticks kSpellingWrongOnTicks = 5000;
+constexpr Ticks kSpellingWrongOffTicks = 2200;
+constexpr Ticks kPronunciationWrongOnTicks = 2500;
+constexpr Ticks kPronunciationWrongOffTicks = 1500;
+constexpr Ticks kSpellingBaseFormTicks = 1000;
+constexpr Ticks kSpellingAfterWrongTicks = 2000;
+
+void writeAt(Console& console, int row, int col, std::string_view text) {
+    console.moveCursor(row, col);
+    console.writeText(text);
+    console.newline();
+}
+
+void writeNumberAt(Console& console, int row, int col, std::string_view text, long long value) {
+    console.moveCursor(row, col);
+    console.writeText(text);
+    console.writeNumber(value);
+    console.newline();
+}
+
+void logChoice(LessonState& state, Console& console, int choiceNumber) {
+    console.stepBoundary();
+    state.logLine() += numberText(choiceNumber) + " ";
+}
+
+void logVerdict(LessonState& state, Console& console, std::string_view verdict) {
+    console.stepBoundary();
+    state.logLine() += verdict;
+}
+
+void addToScore(LessonState& state, Console& console, int points) {
+    console.stepBoundary();
+    state.player().score += points;
+}
+
+void passTurn(LessonState& state, Console& console) {
+    console.stepBoundary();
+    nextPlayer(state);
+}
+
+}  // namespace
+
+void askSpelling(LessonState& state, Console& console) {
+    for (;;) {
+        console.clear();
+        console.stepBoundary();
+        if (state.player().score < 0) state.player().score = 0;
+        writeNumberAt(console, 3, 10, "WORD # ", state.wordNumber);
+        writeAt(console, 1, 1, state.player().loginName);
+        writeNumberAt(console, 1, 15, "SCORE: ", state.player().score);
+        writeAt(console, 2, 1, kDivider);
+        writeAt(console, 10, 15, state.verb().base);
+        console.pauseTicks(kSpellingBaseFormTicks);
+        writeAt(console, 20, 1, state.spellingLegend);
+        writeAt(console, 5, 1, "PRESS ANY KEY TO CHOOSE ");
+        // Follows the line end of row 5, then is overwritten at once.
+        console.writeText("    THE RIGHT SPELLING");
+        console.newline();
+        writeAt(console, 6, 5, "PAST TENSE = BASE FORM + ?");
+
+        const int choiceNumber = scanChoice(state, console);
+        logChoice(state, console, choiceNumber);
+        console.stepBoundary();
+        if (choiceNumber == state.verb().spellingCode) {
+            riseLabel(state, console, CategorySet::Spelling, choiceNumber);
+            addToScore(state, console, +1);
+            logVerdict(state, console, "RIGHT//");
+            return;
+        }
+        flashWrong(console, kSpellingWrongOnTicks, kSpellingWrongOffTicks);
+        beepLine(console);
+        addToScore(state, console, -1);
+        logVerdict(state, console, "WRONG//");
+        console.pauseTicks(kSpellingAfterWrongTicks);
+        passTurn(state, console);
+    }
+}
+
+void askPronunciation(LessonState& state, Console& console) {
+    for (;;) {
+        console.clear();
+        writeAt(console, 1, 1, state.player().loginName);
+        writeNumberAt(console, 1, 15, "SCORE: ", state.player().score);
+        writeAt(console, 10, 15, state.verb().past);
+        writeNumberAt(console, 3, 10, "WORD # ", state.wordNumber);
+        writeAt(console, 20, 1, state.pronunciationLegend);
+        writeAt(console, 5, 1, "PRESS ANY KEY TO CHOOSE THE CORRECT ");
+        console.writeText("PRONUNCIATION");
+        console.newline();
+
+        const int choiceNumber = scanChoice(state, console);
+        logChoice(state, console, choiceNumber);
+        console.stepBoundary();
+        const VerbRecord& verb = state.verb();
+        // An alternative code of 0 means there is none, and no option is 0.
+        if (choiceNumber == verb.pronunciationCode ||
+            (verb.altPronunciationCode != 0 && choiceNumber == verb.altPronunciationCode)) {
+            addToScore(state, console, +1);
+            logVerdict(state, console, "RIGHT//");
+            riseLabel(state, console, CategorySet::Pronunciation, choiceNumber);
+            writeAt(console, 12, 10, "CORRECT");
+            return;
+        }
+        logVerdict(state, console, "WRONG//");
+        flashWrong(console, kPronunciationWrongOnTicks, kPronunciationWrongOffTicks);
+        beepLine(console);
+        addToScore(state, console, -1);
+        passTurn(state, console);
+    }
+}
+
+}  // namespace zafirek

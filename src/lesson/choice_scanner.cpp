@@ -1,0 +1,75 @@
+#include "lesson/choice_scanner.h"
+
+#include <string>
+
+namespace zafirek {
+namespace {
+
+constexpr int kCursorRow = 19;
+constexpr int kWrongRow = 15;
+constexpr int kWrongColumn = 10;
+constexpr int kLabelStartRow = 18;
+constexpr int kLabelEndRow = 13;
+constexpr std::string_view kCursorText = "XXXXX";
+constexpr std::string_view kCursorEraser = "     ";
+constexpr std::string_view kWrongText = "WRONG";
+constexpr std::string_view kWrongEraser = "     ";
+
+int selectorColumnOf(int choiceNumber) { return 10 * choiceNumber - 9; }
+
+void writeAt(Console& console, int row, int col, std::string_view text) {
+    console.moveCursor(row, col);
+    console.writeText(text);
+    console.newline();
+}
+
+}  // namespace
+
+int scanChoice(LessonState& state, Console& console) {
+    int choiceNumber = 1;
+    int selectorColumn = 1;
+    // A key pressed before the scan must never select.
+    console.flush();
+    for (;;) {
+        writeAt(console, kCursorRow, selectorColumn + 1, kCursorText);
+        if (!console.pollKeyFor(state.dwellTicks).empty()) return choiceNumber;
+        writeAt(console, kCursorRow, selectorColumn + 1, kCursorEraser);
+        console.stepBoundary();
+        choiceNumber += 1;
+        selectorColumn += 10;
+        if (selectorColumn > 39) {
+            selectorColumn = 1;
+            choiceNumber = 1;
+        }
+    }
+}
+
+void flashWrong(Console& console, Ticks onTicks, Ticks offTicks) {
+    for (int flash = 0; flash < 5; ++flash) {
+        writeAt(console, kWrongRow, kWrongColumn, kWrongText);
+        console.pauseTicks(onTicks);
+        writeAt(console, kWrongRow, kWrongColumn, kWrongEraser);
+        console.pauseTicks(offTicks);
+    }
+}
+
+void riseLabel(LessonState& state, Console& console, CategorySet set, int choiceNumber) {
+    const std::string label(categoryLabel(set, choiceNumber));
+    int driftColumn = selectorColumnOf(choiceNumber);
+    for (int row = kLabelStartRow; row >= kLabelEndRow; --row) {
+        writeAt(console, row, driftColumn + 2, label);
+        console.pauseTicks(state.dwellTicks);
+        writeAt(console, row, driftColumn + 2, state.labelEraser);
+        console.stepBoundary();
+        // Drift one column a step toward the band of columns 14 to 20.
+        if (driftColumn > 18) driftColumn -= 1;
+        if (driftColumn < 12) driftColumn += 1;
+    }
+}
+
+void beepLine(Console& console) {
+    console.beep();
+    console.newline();
+}
+
+}  // namespace zafirek
