@@ -1,9 +1,197 @@
+// The score file: a header line, a legend line and the 100 log lines, each
+// ending in CR LF, items of the first two lines in 14-column zones.
 #include "records/score_file.h"
 
-namespace zafirek {
+#include <string_view>
 
-void saveScores(LessonState&, Console&) {}
-std::string scoreFileName(const LessonState&) { return {}; }
-void saveBeforeClosing(LessonState&, Console&) {}
+namespace zafirek {
+namespace {
+
+constexpr std::string_view kSavingMessage = "SAVING SCORES ...";
+constexpr std::string_view kScoreFileEnding = ".ZF2";
+constexpr int kZoneColumns = 14;
+
+// The file as it is built in memory before the one write that puts it on disk.
+class ScoreFileText {
+public:
+    void write(std::string_view text) {
+        bytes_ += text;
+        columnCount_ += text.size();
+    }
+    // Between 1 and 14 blanks: text ending on a zone boundary gets a whole zone.
+    void nextZone() { write(std::string(kZoneColumns - columnCount_ % kZoneColumns, ' ')); }
+    void endLine() {
+        bytes_ += "\r\n";
+        columnCount_ = 0;
+    }
+    const std::string& bytes() const { return bytes_; }
+
+private:
+    std::string bytes_;
+    size_t columnCount_ = 0;
+};
+
+// Code page 857 Turkish letters, either case, as the plain upper-case letter.
+char turkishLetterAsAscii(unsigned char code) {
+    switch (code) {
+        case 0x80:  // Ç
+        case 0x87:  // ç
+            return 'C';
+        case 0xA6:  // Ğ
+        case 0xA7:  // ğ
+            return 'G';
+        case 0x98:  // İ
+        case 0x8D:  // ı
+            return 'I';
+        case 0x99:  // Ö
+        case 0x94:  // ö
+            return 'O';
+        case 0x9E:  // Ş
+        case 0x9F:  // ş
+            return 'S';
+        case 0x9A:  // Ü
+        case 0x81:  // ü
+            return 'U';
+        default:
+            return '\0';
+    }
+}
+
+// One character of the name on disk. Plain ASCII arithmetic, so no locale can
+// turn i into anything but I; everything that could make the name a path, a
+// wildcard or a device goes to "_".
+char diskNameCharacter(char typed) {
+    const auto code = static_cast<unsigned char>(typed);
+    if (code >= 'a' && code <= 'z') return static_cast<char>(code - 'a' + 'A');
+    if ((code >= 'A' && code <= 'Z') || (code >= '0' && code <= '9') || code == '-' ||
+        code == '_') {
+        return typed;
+    }
+    const char plain = turkishLetterAsAscii(code);
+    return plain != '\0' ? plain : '_';
+}
+
+std::string_view sectionLetter(const Player& player) {
+    const std::string_view section = player.section;
+    return section.empty() ? section : section.substr(section.size() - 1);
+}
+
+std::string_view nameStart(const Player& player) {
+    return std::string_view(player.loginName).substr(0, 5);
+}
+
+std::string diskFileName(const LessonState& state) {
+    const Player& first = state.roster[1];
+    std::string name = "!";
+    for (const char c : sectionLetter(first)) name += diskNameCharacter(c);
+    for (const char c : nameStart(first)) name += diskNameCharacter(c);
+    name += kScoreFileEnding;
+    return name;
+}
+
+std::string fileBytes(const LessonState& state, std::string_view date, std::string_view time) {
+    ScoreFileText file;
+    file.write(scoreFileName(state));
+    file.nextZone();
+    file.write(date);
+    file.nextZone();
+    file.write(time);
+    file.nextZone();
+    file.write(state.namesAndSections);
+    file.nextZone();
+    file.write(state.overallScores);
+    file.endLine();
+
+    file.write(state.spellingLegend);
+    file.nextZone();
+    file.write(state.numberLegend);
+    file.nextZone();
+    file.write(state.pronunciationLegend);
+    file.endLine();
+
+    for (int w = 1; w <= kWordLogLines; ++w) {
+        file.write(state.wordLog[w]);
+        file.endLine();
+    }
+    return file.bytes();
+}
+
+// What the file holds apart from the clock, with the scores besides: equal
+// values mean a new save would tell the teacher nothing new.
+std::string recordedContent(const LessonState& state) {
+    std::string content = fileBytes(state, "", "");
+    for (int k = 1; k <= state.playerCount; ++k) {
+        content += '\0' + numberText(state.roster[k].score);
+    }
+    return content;
+}
+
+std::string& contentOfLastSave() {
+    static std::string content;
+    return content;
+}
+
+void appendPlayerEntries(LessonState& state, Console& console, int k) {
+    const Player& player = state.roster[k];
+    console.stepBoundary();
+    state.namesAndSections += player.loginName + player.section;
+    console.stepBoundary();
+    state.overallScores += "OVERALL SCORES FOR " + player.loginName + ": " + numberText(player.score);
+}
+
+// Builds the file and puts it on disk in one platform call. No key is read
+// inside, so an F10 is acted on before the first change or after the rename.
+// Returns 0 or the program's error number.
+int writeScoreFile(LessonState& state, Console& console) {
+    const std::string date = console.dateText();
+    const std::string time = console.timeText();
+    const std::string bytes = fileBytes(state, date, time);
+    if (const int osError = console.platform().saveFile(diskFileName(state), bytes); osError != 0) {
+        return errorNumberFor(osError);
+    }
+    contentOfLastSave() = recordedContent(state);
+    return 0;
+}
+
+}  // namespace
+
+std::string scoreFileName(const LessonState& state) {
+    const Player& first = state.roster[1];
+    std::string name = "!";
+    name += sectionLetter(first);
+    name += nameStart(first);
+    name += kScoreFileEnding;
+    return name;
+}
+
+void saveScores(LessonState& state, Console& console) {
+    const int count = state.playerCount;
+    for (int k = 1; k <= count; ++k) {
+        console.writeText(kSavingMessage);
+        console.newline();
+        appendPlayerEntries(state, console, k);
+    }
+    const int errorNumber = writeScoreFile(state, console);
+    if (errorNumber == 0) return;
+
+    // A full or write-protected disk must not end the lesson: the earlier file
+    // is untouched, the teacher reads the report and may try "4" again.
+    console.newline();
+    console.writeText(errorReportText(errorNumber, static_cast<int>(FailSite::SaveScores)));
+    console.flush();
+    console.waitAnyKey();
+}
+
+void saveBeforeClosing(LessonState& state, Console& console) {
+    if (state.playerCount < 1 || state.roster[1].loginName.empty()) return;
+    if (recordedContent(state) == contentOfLastSave()) return;
+    // The window is going away: a pending F10 no longer matters, nothing is
+    // written on the screen and no key is waited for.
+    console.resetAbortKey();
+    for (int k = 1; k <= state.playerCount; ++k) appendPlayerEntries(state, console, k);
+    if (const int errorNumber = writeScoreFile(state, console); errorNumber != 0) {
+        console.fatalError(errorNumber, FailSite::SaveScores);
+    }
+}
 
 }  // namespace zafirek
