@@ -105,7 +105,8 @@ public:
 private:
     // screen internals
     void emit(std::string_view text, bool fitRule);
-    void emitByte(unsigned char byte);
+    void emitByte(unsigned char byte, bool lastOfWrite);
+    void putGlyph(unsigned char code, bool lastOfWrite);
     void drawGlyph(int row, int col, unsigned char code);
     void invertCell(int row, int col);
     void advance();

@@ -23,5 +23,6 @@ struct ControlTransfer {
 
 // Kept out of line and cold so that the callers' fast paths stay a flag test.
 [[noreturn]] void transferControl(ControlTransfer transfer);
+[[noreturn]] void transferControl(ControlTransfer::Kind kind, int exitStatus = 0);
 
 }  // namespace zafirek

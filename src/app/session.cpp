@@ -1,0 +1,78 @@
+#include "app/session.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "app/stack_guard.h"
+#include "lesson/lesson_driver.h"
+#include "records/score_file.h"
+#include "records/teacher_menu.h"
+
+namespace zafirek {
+
+Outcome runSession(Console& console, LessonState& state) {
+    LessonDriver driver(state, console, [&state, &console] { runStopScreen(state, console); });
+    using Kind = ControlTransfer::Kind;
+    Kind next = Kind::Restart;
+    for (;;) {
+        ZAFIREK_SAVE_STACK();
+        try {
+            if (next == Kind::Abort) {
+                console.runAbortHandler();
+            } else {
+                driver.run();
+            }
+        } catch (const ControlTransfer& transfer) {
+            ZAFIREK_RESTORE_STACK();
+            switch (transfer.kind) {
+                case Kind::Abort:
+                case Kind::Restart:
+                    next = transfer.kind;
+                    continue;
+                case Kind::Close:
+                    break;
+                case Kind::End:
+                    return {Outcome::Kind::Ended, transfer.exitStatus, {}, transfer.report};
+                case Kind::Handover:
+                    return {Outcome::Kind::Handover, 0, transfer.program, {}};
+            }
+        }
+        // A close request: keep the lesson, then end. Nothing may fire meanwhile.
+        console.resetAbortKey();
+        try {
+            saveBeforeClosing(state, console);
+        } catch (const ControlTransfer&) {
+            ZAFIREK_RESTORE_STACK();
+        }
+        return {Outcome::Kind::Ended, 0, {}, {}};
+    }
+}
+
+int runMain(Platform& platform) {
+    Console console(platform);
+    auto state = std::make_unique<LessonState>();
+    const Outcome outcome = runSession(console, *state);
+    console.present();
+    if (!outcome.report.empty()) {
+        // Leave the report up long enough to be read: a key or about 5 s.
+        const Ticks deadline = platform.now() + 5 * kTicksPerSecond;
+        std::string key;
+        while (platform.now() < deadline && !platform.closeRequested() && !platform.takeKey(key)) {
+            platform.waitUntil(deadline);
+        }
+    }
+    platform.waitTonesDone();
+    if (outcome.kind == Outcome::Kind::Handover) {
+        const int osError = platform.execProgram(outcome.program);
+        platform.restoreDisplay();
+        std::fprintf(stderr, "%s\n",
+                     errorReportText(errorNumberFor(osError), static_cast<int>(FailSite::RunProgramStart))
+                         .c_str());
+        return 1;
+    }
+    platform.restoreDisplay();
+    if (!outcome.report.empty()) std::fprintf(stderr, "%s\n", outcome.report.c_str());
+    return outcome.exitStatus;
+}
+
+}  // namespace zafirek

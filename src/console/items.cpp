@@ -1,0 +1,124 @@
+#include "console/items.h"
+
+#include <cctype>
+#include <charconv>
+#include <cstring>
+#include <cfloat>
+#include <cmath>
+#include <string>
+
+namespace zafirek {
+
+namespace {
+
+constexpr int kMaxDigits = 18;
+constexpr int kMaxDecimalExponent = 306;
+
+size_t skipSeparators(std::string_view line, size_t pos) {
+    while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t' || line[pos] == '\n')) ++pos;
+    return pos;
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+int digitValue(char c) {
+    if (isDigit(c)) return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return 99;
+}
+
+// The value stands for a number held in single precision: beyond its range it
+// cannot be stored, and a typed entry must not end a lesson, so it gives 0.
+double clampToNumberType(double value) {
+    if (!std::isfinite(value) || std::fabs(value) > FLT_MAX) return 0;
+    return value;
+}
+
+double readOtherBase(std::string_view line, size_t pos) {
+    int base = 8;
+    if (pos < line.size()) {
+        const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(line[pos])));
+        if (letter == 'H') {
+            base = 16;
+            ++pos;
+        } else if (letter == 'B') {
+            base = 2;
+            ++pos;
+        } else if (letter == 'O' || letter == 'Q') {
+            ++pos;
+        }
+    }
+    double value = 0;
+    for (; pos < line.size() && digitValue(line[pos]) < base; ++pos) {
+        value = value * base + digitValue(line[pos]);
+        if (value > FLT_MAX) return 0;
+    }
+    return value;
+}
+
+}  // namespace
+
+std::string readTextItem(std::string_view line) {
+    size_t pos = skipSeparators(line, 0);
+    if (pos < line.size() && line[pos] == '"') {
+        const size_t start = pos + 1;
+        const size_t close = line.find('"', start);
+        return std::string(line.substr(start, close == std::string_view::npos ? line.npos : close - start));
+    }
+    const size_t comma = line.find(',', pos);
+    return std::string(line.substr(pos, comma == std::string_view::npos ? line.npos : comma - pos));
+}
+
+double readNumericItem(std::string_view line) {
+    size_t pos = skipSeparators(line, 0);
+    if (pos < line.size() && line[pos] == '&') return readOtherBase(line, pos + 1);
+
+    std::string number;
+    if (pos < line.size() && (line[pos] == '+' || line[pos] == '-')) number += line[pos++];
+    int digits = 0;
+    int leadingDigits = 0;  // significant digits before the point
+    bool significant = false;
+    for (; pos < line.size() && isDigit(line[pos]); ++pos) {
+        number += line[pos];
+        ++digits;
+        if (line[pos] != '0') significant = true;
+        if (significant) ++leadingDigits;
+    }
+    if (pos + 1 < line.size() && line[pos] == '.' && isDigit(line[pos + 1])) {
+        number += line[pos++];
+        for (; pos < line.size() && isDigit(line[pos]); ++pos) {
+            number += line[pos];
+            ++digits;
+        }
+    } else if (pos < line.size() && line[pos] == '.' && digits > 0) {
+        ++pos;  // "3." is 3
+    }
+    if (digits == 0) return 0;
+    if (digits > kMaxDigits) return 0;
+
+    long exponent = 0;
+    if (pos < line.size() && std::strchr("EeDd", line[pos]) != nullptr) {
+        size_t at = pos + 1;
+        bool negative = false;
+        if (at < line.size() && (line[at] == '+' || line[at] == '-')) negative = line[at++] == '-';
+        if (at < line.size() && isDigit(line[at])) {
+            for (; at < line.size() && isDigit(line[at]); ++at) {
+                if (exponent < 100000) exponent = exponent * 10 + (line[at] - '0');
+            }
+            if (negative) exponent = -exponent;
+        }
+    }
+    const long magnitude = exponent + (leadingDigits > 0 ? leadingDigits - 1 : 0);
+    if (magnitude > kMaxDecimalExponent || exponent < -kMaxDecimalExponent) return 0;
+    number += 'e';
+    number += std::to_string(exponent);
+    // from_chars, not strtod: a Turkish locale must not change the decimal point.
+    const char* first = number.data();
+    if (*first == '+') ++first;
+    double value = 0;
+    std::from_chars(first, number.data() + number.size(), value);
+    return clampToNumberType(value);
+}
+
+}  // namespace zafirek

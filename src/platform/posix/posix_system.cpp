@@ -1,0 +1,52 @@
+#include "platform/posix/posix_system.h"
+
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace zafirek {
+
+namespace {
+
+// A plain name is looked for in the current directory only, never on PATH.
+std::string programPath(const std::string& name) {
+    return name.find('/') == std::string::npos ? "./" + name : name;
+}
+
+}  // namespace
+
+Ticks monotonicTicks() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<Ticks>(now.tv_sec) * kTicksPerSecond + now.tv_nsec / 100'000;
+}
+
+LocalTime systemLocalTime() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    tm local{};
+    localtime_r(&now.tv_sec, &local);
+    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+            local.tm_min,        local.tm_sec,     static_cast<int>(now.tv_nsec / 10'000'000)};
+}
+
+int posixCheckProgram(const std::string& name) {
+    if (name.empty()) return ENOENT;
+    const std::string path = programPath(name);
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) return errno;
+    if (!S_ISREG(info.st_mode)) return EACCES;
+    if (access(path.c_str(), X_OK) != 0) return errno;
+    return 0;
+}
+
+int posixExecProgram(const std::string& name) {
+    const std::string path = programPath(name);
+    char* const argv[] = {const_cast<char*>(name.c_str()), nullptr};
+    execv(path.c_str(), argv);
+    return errno;
+}
+
+}  // namespace zafirek

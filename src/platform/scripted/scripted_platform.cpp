@@ -1,0 +1,133 @@
+#include "platform/scripted/scripted_platform.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/posix/posix_system.h"
+
+namespace zafirek {
+
+ScriptedPlatform::ScriptedPlatform() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "zafirek-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary directory");
+    directory_ = pattern;
+}
+
+ScriptedPlatform::~ScriptedPlatform() {
+    std::error_code ignored;
+    std::filesystem::remove_all(directory_, ignored);
+}
+
+void ScriptedPlatform::schedule(Event event) {
+    // Stable: events at the same tick keep the order they were scripted in.
+    auto at = std::upper_bound(events_.begin(), events_.end(), event.at,
+                               [](Ticks tick, const Event& e) { return tick < e.at; });
+    events_.insert(at, std::move(event));
+}
+
+void ScriptedPlatform::key(Ticks at, std::string keyText) { schedule({at, false, std::move(keyText)}); }
+
+void ScriptedPlatform::type(Ticks at, std::string_view chars) {
+    for (char c : chars) key(at, std::string(1, c));
+}
+
+void ScriptedPlatform::typeLine(Ticks at, std::string_view chars) {
+    type(at, chars);
+    key(at, "\r");
+}
+
+void ScriptedPlatform::f10(Ticks at) { key(at, extendedKey(kScanF10)); }
+
+void ScriptedPlatform::closeAt(Ticks at) { schedule({at, true, {}}); }
+
+void ScriptedPlatform::failSaves(int osError, int count) {
+    failSaveError_ = osError;
+    failSaveCount_ = count;
+}
+
+void ScriptedPlatform::present(const Pixels& pixels) {
+    ++presentCount_;
+    lastPresented_ = pixels;
+}
+
+bool ScriptedPlatform::closeRequested() {
+    while (!events_.empty() && events_.front().at <= now_ && events_.front().close) {
+        closeRequested_ = true;
+        events_.pop_front();
+    }
+    return closeRequested_;
+}
+
+bool ScriptedPlatform::takeKey(std::string& keyText) {
+    closeRequested();
+    if (events_.empty() || events_.front().at > now_) return false;
+    keyText = std::move(events_.front().keyText);
+    events_.pop_front();
+    return true;
+}
+
+void ScriptedPlatform::waitUntil(Ticks deadline) {
+    if (!events_.empty() && events_.front().at <= now_) return;  // something is waiting
+    const Ticks next = events_.empty() ? kNoDeadline : events_.front().at;
+    const Ticks target = std::min(deadline, next);
+    if (target == kNoDeadline) {
+        throw ScriptExhausted("the program waits for a key at tick " + std::to_string(now_) +
+                              " and the script has none left");
+    }
+    if (target > tickLimit_) {
+        throw ScriptExhausted("the program would wait past the tick limit " + std::to_string(tickLimit_));
+    }
+    now_ = std::max(now_, target);
+}
+
+void ScriptedPlatform::queueTone(double toneHz, Ticks durationTicks) {
+    const Ticks start = std::max(now_, tonesEndTick_);
+    tones_.push_back({start, toneHz, durationTicks});
+    tonesEndTick_ = start + durationTicks;
+}
+
+void ScriptedPlatform::waitTonesDone() { now_ = std::max(now_, tonesEndTick_); }
+
+int ScriptedPlatform::saveFile(const std::string& name, std::string_view bytes) {
+    if (failSaveCount_ > 0) {
+        --failSaveCount_;
+        return failSaveError_;
+    }
+    return posixSaveFile(directory_, name, bytes);
+}
+
+int ScriptedPlatform::checkProgram(const std::string& name) {
+    const std::string path = name.find('/') == std::string::npos ? directory_ + "/" + name : name;
+    if (access(path.c_str(), F_OK) != 0) return errno;
+    if (!std::filesystem::is_regular_file(path) || access(path.c_str(), X_OK) != 0) return EACCES;
+    return 0;
+}
+
+int ScriptedPlatform::execProgram(const std::string& name) {
+    programsRun_.push_back(name);
+    return 0;
+}
+
+std::string ScriptedPlatform::fileBytes(const std::string& name) const {
+    std::ifstream in(directory_ + "/" + name, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+std::vector<std::string> ScriptedPlatform::fileNames() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(directory_)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace zafirek

@@ -1,0 +1,70 @@
+#include "support/harness.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+namespace zafirek::test {
+
+std::string Harness::trimmedRow(int r) const {
+    std::string text = row(r);
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
+bool Harness::runUntilStuck(const std::function<void()>& body) {
+    try {
+        body();
+        return false;
+    } catch (const ScriptExhausted&) {
+        return true;
+    }
+}
+
+void Harness::prepareLesson() {
+    state.spellingLegend = kSpellingLegend;
+    state.numberLegend = kNumberLegend;
+    state.pronunciationLegend = kPronunciationLegend;
+    state.overallScores = std::string(40, ' ');
+    state.labelEraser = std::string(8, ' ');
+    loadCatalogue(state.catalogue, console);
+    console.enterGraphicsMode();
+}
+
+namespace {
+
+std::vector<std::string> splitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+}  // namespace
+
+std::string compareGolden(const ScreenText& screen, const std::string& name) {
+    const std::string path = std::string(ZAFIREK_GOLDEN_DIR) + "/" + name + ".txt";
+    const std::string actual = dumpScreen(screen);
+    if (const char* update = std::getenv("ZAFIREK_UPDATE_GOLDEN"); update && *update == '1') {
+        std::ofstream(path, std::ios::binary) << actual;
+        return {};
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return "no golden file " + path + " (run with ZAFIREK_UPDATE_GOLDEN=1)\nactual:\n" + actual;
+    std::ostringstream expectedText;
+    expectedText << in.rdbuf();
+    if (expectedText.str() == actual) return {};
+
+    const auto expected = splitLines(expectedText.str());
+    const auto got = splitLines(actual);
+    std::string diff = "screen differs from " + path + ":\n";
+    for (size_t i = 0; i < std::max(expected.size(), got.size()); ++i) {
+        const std::string e = i < expected.size() ? expected[i] : "";
+        const std::string g = i < got.size() ? got[i] : "";
+        if (e != g) diff += "  expected " + e + "\n  actual   " + g + "\n";
+    }
+    return diff;
+}
+
+}  // namespace zafirek::test
