@@ -1,0 +1,193 @@
+// The page side of the browser back end. The waits suspend the program with
+// ASYNCIFY and resume it from a timer, a key or the browser's storage.
+mergeInto(LibraryManager.library, {
+  $ZafirekPage: {
+    audio: null,
+    toneEndSeconds: 0,
+    waker: null,
+    image: null,
+    downloadUrls: [],
+    stats: { frames: 0, firstFrameMs: -1, lastFrameMs: -1 },
+
+    // Audio may only start from a user's gesture: the first key makes it.
+    unlockAudio: function () {
+      try {
+        if (!ZafirekPage.audio) {
+          var Context = window.AudioContext || window.webkitAudioContext;
+          if (Context) ZafirekPage.audio = new Context();
+        } else if (ZafirekPage.audio.state === 'suspended') {
+          ZafirekPage.audio.resume();
+        }
+      } catch (e) {
+        ZafirekPage.audio = null;  // no sound is better than no lesson
+      }
+    },
+
+    storageError: function (error) {
+      var name = error && (error.name || (error.target && error.target.error && error.target.error.name));
+      return name === 'QuotaExceededError' ? {{{ cDefine('ENOSPC') }}} : {{{ cDefine('EIO') }}};
+    },
+
+    link: function (name, bytes) {
+      var url = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+      ZafirekPage.downloadUrls.push(url);
+      var a = document.createElement('a');
+      a.href = url;
+      a.download = name;
+      a.textContent = name;
+      return a;
+    },
+  },
+
+  zafirek_present__deps: ['$ZafirekPage'],
+  zafirek_present: function (rgba) {
+    var canvas = document.getElementById('screen');
+    if (!ZafirekPage.image) {
+      ZafirekPage.context = canvas.getContext('2d', { alpha: false });
+      ZafirekPage.image = ZafirekPage.context.createImageData(320, 200);
+    }
+    ZafirekPage.image.data.set(HEAPU8.subarray(rgba, rgba + 320 * 200 * 4));
+    ZafirekPage.context.putImageData(ZafirekPage.image, 0, 0);
+    var stats = ZafirekPage.stats;
+    stats.lastFrameMs = performance.now();
+    if (stats.firstFrameMs < 0) stats.firstFrameMs = stats.lastFrameMs;
+    stats.frames++;
+    window.zafirekStats = stats;
+  },
+
+  zafirek_tone__deps: ['$ZafirekPage'],
+  zafirek_tone: function (toneHz, durationSeconds) {
+    var audio = ZafirekPage.audio;
+    if (!audio) return;  // before the first key: silent
+    var start = Math.max(audio.currentTime, ZafirekPage.toneEndSeconds);
+    var oscillator = audio.createOscillator();
+    var gain = audio.createGain();
+    oscillator.type = 'square';
+    oscillator.frequency.value = toneHz;
+    gain.gain.value = 0.08;  // a square wave at full scale is painful in headphones
+    oscillator.connect(gain);
+    gain.connect(audio.destination);
+    oscillator.start(start);
+    oscillator.stop(start + durationSeconds);
+    ZafirekPage.toneEndSeconds = start + durationSeconds;
+  },
+
+  zafirek_wake__deps: ['$ZafirekPage'],
+  zafirek_wake: function () {
+    ZafirekPage.unlockAudio();
+    var waker = ZafirekPage.waker;
+    // Resume after the key handler has returned to the browser.
+    if (waker) Promise.resolve().then(waker);
+  },
+
+  zafirek_wait__deps: ['$ZafirekPage'],
+  zafirek_wait: function (milliseconds) {
+    return Asyncify.handleSleep(function (wakeUp) {
+      var done = false;
+      var timer = null;
+      function finish() {
+        if (done) return;
+        done = true;
+        if (timer !== null) clearTimeout(timer);
+        ZafirekPage.waker = null;
+        wakeUp();
+      }
+      ZafirekPage.waker = finish;
+      if (milliseconds >= 0) timer = setTimeout(finish, milliseconds);
+    });
+  },
+
+  zafirek_mount_scores__deps: ['$ZafirekPage', '$IDBFS', '$FS'],
+  zafirek_mount_scores: function (dirPointer) {
+    var dir = UTF8ToString(dirPointer);
+    window.addEventListener('keydown', ZafirekPage.unlockAudio, true);
+    return Asyncify.handleSleep(function (wakeUp) {
+      try {
+        FS.mkdir(dir);
+        FS.mount(IDBFS, {}, dir);
+      } catch (e) {
+        wakeUp({{{ cDefine('EIO') }}});
+        return;
+      }
+      FS.syncfs(true, function (error) {
+        wakeUp(error ? ZafirekPage.storageError(error) : 0);
+      });
+    });
+  },
+
+  zafirek_store_scores__deps: ['$ZafirekPage', '$FS'],
+  zafirek_store_scores: function () {
+    return Asyncify.handleSleep(function (wakeUp) {
+      FS.syncfs(false, function (error) {
+        wakeUp(error ? ZafirekPage.storageError(error) : 0);
+      });
+    });
+  },
+
+  // The page's list of stored score files, each a download under its own name.
+  zafirek_scores_changed__deps: ['$ZafirekPage', '$FS'],
+  zafirek_scores_changed: function (dirPointer, savedPointer) {
+    var dir = UTF8ToString(dirPointer);
+    var saved = UTF8ToString(savedPointer);
+    ZafirekPage.downloadUrls.forEach(function (url) { URL.revokeObjectURL(url); });
+    ZafirekPage.downloadUrls = [];
+    var names = [];
+    try {
+      names = FS.readdir(dir).filter(function (name) {
+        return name.charAt(0) !== '.' && FS.isFile(FS.stat(dir + '/' + name).mode);
+      }).sort();
+    } catch (e) {
+      names = [];
+    }
+    var list = document.getElementById('score-list');
+    list.textContent = '';
+    names.forEach(function (name) {
+      var item = document.createElement('li');
+      item.appendChild(ZafirekPage.link(name, FS.readFile(dir + '/' + name)));
+      list.appendChild(item);
+    });
+    document.getElementById('scores').hidden = names.length === 0;
+    var savedLine = document.getElementById('saved');
+    savedLine.textContent = '';
+    if (saved && names.indexOf(saved) >= 0) {
+      savedLine.appendChild(document.createTextNode('Saved: '));
+      var a = ZafirekPage.link(saved, FS.readFile(dir + '/' + saved));
+      a.id = 'saved-link';
+      savedLine.appendChild(a);
+    }
+  },
+
+  // 0 when the page exists beside this one. A page opened from a disk cannot
+  // ask, so there the browser tries it.
+  zafirek_check_page: function (pagePointer) {
+    var url = new URL(UTF8ToString(pagePointer), location.href);
+    return Asyncify.handleSleep(function (wakeUp) {
+      if (location.protocol === 'file:') {
+        wakeUp(0);
+        return;
+      }
+      fetch(url.href, { method: 'HEAD', cache: 'no-store' }).then(function (response) {
+        if (response.ok) wakeUp(0);
+        else if (response.status === 404 || response.status === 410) wakeUp({{{ cDefine('ENOENT') }}});
+        else if (response.status === 401 || response.status === 403) wakeUp({{{ cDefine('EACCES') }}});
+        else wakeUp({{{ cDefine('EIO') }}});
+      }, function () {
+        wakeUp({{{ cDefine('ENOENT') }}});
+      });
+    });
+  },
+
+  zafirek_open_page: function (pagePointer) {
+    location.replace(new URL(UTF8ToString(pagePointer), location.href).href);
+  },
+
+  zafirek_restore_display: function () {
+    document.getElementById('screen').style.visibility = 'hidden';
+  },
+
+  zafirek_show_ended: function () {
+    var lines = Module['errorLines'] || [];
+    document.getElementById('end-report').textContent = lines.join('\n');
+    document.getElementById('ended').hidden = false;
+  },
+});

@@ -1,0 +1,196 @@
+#include "platform/web/web_platform.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <deque>
+#include <string>
+
+#include "platform/posix/posix_system.h"
+#include "platform/web/web_keys.h"
+
+// Our JavaScript, in web_library.js. The waits suspend the program (ASYNCIFY).
+extern "C" {
+void zafirek_present(const std::uint32_t* rgba);
+void zafirek_tone(double toneHz, double durationSeconds);
+void zafirek_wake();
+void zafirek_wait(double milliseconds);  // < 0: until woken
+int zafirek_mount_scores(const char* dir);
+int zafirek_store_scores();
+void zafirek_scores_changed(const char* dir, const char* savedName);
+int zafirek_check_page(const char* page);
+void zafirek_open_page(const char* page);
+void zafirek_restore_display();
+void zafirek_show_ended();
+}
+
+namespace zafirek {
+namespace {
+
+constexpr const char* kScoreDir = "/scores";
+constexpr std::size_t kTypeAheadCapacity = 4096;
+
+// Colours 0-3 as RGBA in memory order: black, light cyan, light magenta, white.
+constexpr std::array<std::uint32_t, 4> kPalette{0xFF000000u, 0xFFFFFF55u, 0xFFFF55FFu,
+                                                0xFFFFFFFFu};
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// A program name as a page beside this one: NAVIKOR, or NAVIKOR.EXE, is NAVIKOR.html.
+// Empty for a name that would lead anywhere else.
+std::string pageFor(const std::string& name) {
+    if (name.empty() || name.find_first_of("/\\:?#%") != std::string::npos) return {};
+    std::string base = name;
+    if (const auto dot = base.rfind('.'); dot != std::string::npos) {
+        const std::string_view extension = std::string_view(base).substr(dot);
+        if (equalsIgnoringCase(extension, ".EXE") || equalsIgnoringCase(extension, ".COM") ||
+            equalsIgnoringCase(extension, ".BAT")) {
+            base.erase(dot);
+        }
+    }
+    if (base.empty() || base.front() == '.') return {};
+    return base + ".html";
+}
+
+class WebPlatform final : public Platform {
+public:
+    WebPlatform() {
+        emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &onKeyDown);
+        emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &onKeyUp);
+    }
+    ~WebPlatform() override {
+        emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, nullptr);
+        emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, nullptr);
+    }
+
+    void present(const Pixels& pixels) override {
+        for (std::size_t i = 0; i < pixels.size(); ++i) rgba_[i] = kPalette[pixels[i] & 3];
+        zafirek_present(rgba_.data());
+    }
+
+    bool takeKey(std::string& keyText) override {
+        if (keys_.empty()) return false;
+        keyText = std::move(keys_.front());
+        keys_.pop_front();
+        return true;
+    }
+
+    Ticks now() override {
+        return static_cast<Ticks>(emscripten_get_now() * (kTicksPerSecond / 1000.0));
+    }
+
+    void waitUntil(Ticks deadline) override {
+        if (!keys_.empty()) return;
+        if (deadline == kNoDeadline) {
+            zafirek_wait(-1);
+            return;
+        }
+        const Ticks remaining = deadline - now();
+        if (remaining <= 0) return;
+        // One sleep to the deadline: every wake-up costs milliseconds, so never
+        // wake early and never in slices.
+        zafirek_wait(std::ceil(static_cast<double>(remaining) * 1000.0 / kTicksPerSecond));
+    }
+
+    bool closeRequested() override { return false; }
+
+    void queueTone(double toneHz, Ticks durationTicks) override {
+        zafirek_tone(toneHz, static_cast<double>(durationTicks) / kTicksPerSecond);
+        tonesEnd_ = std::max(tonesEnd_, now()) + durationTicks;
+    }
+
+    void waitTonesDone() override {
+        // Keys must not cut this short, so a plain sleep rather than waitUntil.
+        for (Ticks left = tonesEnd_ - now(); left > 0; left = tonesEnd_ - now()) {
+            emscripten_sleep(static_cast<unsigned>(std::ceil(left * 1000.0 / kTicksPerSecond)));
+        }
+    }
+
+    LocalTime localTime() override {
+        const auto nowUs = std::chrono::duration_cast<std::chrono::microseconds>(
+                               std::chrono::system_clock::now().time_since_epoch())
+                               .count();
+        const std::time_t seconds = static_cast<std::time_t>(nowUs / 1'000'000);
+        std::tm local{};
+        localtime_r(&seconds, &local);
+        return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                local.tm_min,         local.tm_sec,     static_cast<int>(nowUs % 1'000'000 / 10'000)};
+    }
+
+    int saveFile(const std::string& name, std::string_view bytes) override {
+        const int error = posixSaveFile(kScoreDir, name, bytes);
+        if (error != 0) return error;
+        // Only a file that reached the browser's storage counts as saved; the
+        // page offers it for download either way, so the scores are never lost.
+        const int storeError = zafirek_store_scores();
+        zafirek_scores_changed(kScoreDir, name.c_str());
+        return storeError;
+    }
+
+    int checkProgram(const std::string& name) override {
+        const std::string page = pageFor(name);
+        return page.empty() ? ENOENT : zafirek_check_page(page.c_str());
+    }
+
+    int execProgram(const std::string& name) override {
+        const std::string page = pageFor(name);
+        if (page.empty()) return ENOENT;
+        zafirek_open_page(page.c_str());
+        // The page goes away; nothing of this program may run on meanwhile.
+        for (;;) emscripten_sleep(60'000);
+    }
+
+    void restoreDisplay() override { zafirek_restore_display(); }
+
+private:
+    static EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* event, void* self) {
+        auto* platform = static_cast<WebPlatform*>(self);
+        const KeyMapping mapping = mapBrowserKey({event->key, event->code, event->ctrlKey != 0,
+                                                  event->shiftKey != 0, event->altKey != 0,
+                                                  event->metaKey != 0});
+        if (!mapping.keyText.empty() && platform->keys_.size() < kTypeAheadCapacity) {
+            platform->keys_.push_back(mapping.keyText);
+            zafirek_wake();
+        }
+        return mapping.preventDefault ? EM_TRUE : EM_FALSE;
+    }
+
+    // Some browsers act on the release of F10 (the menu bar) or Alt.
+    static EM_BOOL onKeyUp(int, const EmscriptenKeyboardEvent* event, void*) {
+        const KeyMapping mapping = mapBrowserKey({event->key, event->code, event->ctrlKey != 0,
+                                                  event->shiftKey != 0, event->altKey != 0,
+                                                  event->metaKey != 0});
+        return mapping.preventDefault ? EM_TRUE : EM_FALSE;
+    }
+
+    std::array<std::uint32_t, kSurfaceWidthPx * kSurfaceHeightPx> rgba_{};
+    std::deque<std::string> keys_;
+    Ticks tonesEnd_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Platform> openWebPlatform() {
+    // A folder that cannot be read back still takes new files; they are
+    // offered for download after every save.
+    if (zafirek_mount_scores(kScoreDir) == 0) ::chdir(kScoreDir);
+    zafirek_scores_changed(kScoreDir, "");
+    return std::make_unique<WebPlatform>();
+}
+
+void showProgramEnded() { zafirek_show_ended(); }
+
+}  // namespace zafirek

@@ -1,0 +1,150 @@
+// Shared by the browser tests: a static server on 127.0.0.1, the system's
+// Chromium under Playwright, and the lesson screen read back from the canvas.
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { tmpdir } from 'node:os';
+import { extname, join, normalize } from 'node:path';
+import { chromium } from 'playwright-core';
+
+export const PALETTE = [
+  [0x00, 0x00, 0x00],
+  [0x55, 0xff, 0xff],
+  [0xff, 0x55, 0xff],
+  [0xff, 0xff, 0xff],
+];
+
+// Everything the tests need from the command line: --page-dir, --screen-text.
+export function options() {
+  const result = {};
+  const args = process.argv.slice(2);
+  for (let i = 0; i < args.length; i += 2) result[args[i].replace(/^--/, '')] = args[i + 1];
+  for (const required of ['page-dir', 'screen-text']) {
+    if (!result[required]) throw new Error(`missing --${required}`);
+  }
+  return result;
+}
+
+const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+
+// Serves `roots` (searched in order) on a free port of 127.0.0.1.
+export async function serve(roots) {
+  const server = createServer((request, response) => {
+    const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname));
+    for (const root of roots) {
+      const file = join(root, path);
+      if (!file.startsWith(root)) break;
+      let stat = null;
+      try { stat = statSync(file); } catch { continue; }
+      if (!stat.isFile()) continue;
+      response.writeHead(200, {
+        'Content-Type': TYPES[extname(file)] || 'application/octet-stream',
+        'Cache-Control': 'no-store',
+      });
+      response.end(request.method === 'HEAD' ? undefined : readFileSync(file));
+      return;
+    }
+    response.writeHead(404);
+    response.end();
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  const { port } = server.address();
+  return { url: `http://127.0.0.1:${port}/`, close: () => new Promise((r) => server.close(r)) };
+}
+
+export function chromiumPath() {
+  for (const name of ['chromium', 'chromium-browser']) {
+    try {
+      return execFileSync('sh', ['-c', `command -v ${name}`]).toString().trim();
+    } catch { /* next */ }
+  }
+  throw new Error('no chromium on PATH');
+}
+
+// Debian's Chromium with a fresh profile; never a browser of Playwright's own.
+export async function launch({ headless = true, userDataDir = null } = {}) {
+  const profile = userDataDir || mkdtempSync(join(tmpdir(), 'zafirek-web-'));
+  const args = [
+    '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync', '--autoplay-policy=no-user-gesture-required',
+  ];
+  if (headless) args.push('--headless');
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: chromiumPath(),
+    headless,
+    args,
+    acceptDownloads: true,
+    viewport: { width: 1000, height: 700 },
+    timeout: 60_000,
+  });
+  const close = async () => {
+    await context.close();
+    if (!userDataDir) rmSync(profile, { recursive: true, force: true });
+  };
+  return { context, profile, close };
+}
+
+// The canvas as colour indices; throws on any colour outside the palette.
+export async function canvasIndices(page) {
+  const rgba = await page.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    const data = canvas.getContext('2d').getImageData(0, 0, 320, 200).data;
+    return Array.from(data);
+  });
+  const indices = Buffer.alloc(320 * 200);
+  for (let i = 0; i < indices.length; i++) {
+    const [r, g, b] = rgba.slice(i * 4, i * 4 + 3);
+    const index = PALETTE.findIndex(([pr, pg, pb]) => pr === r && pg === g && pb === b);
+    if (index < 0) throw new Error(`pixel ${i % 320},${Math.floor(i / 320)} has colour ${r},${g},${b}`);
+    indices[i] = index;
+  }
+  return indices;
+}
+
+// The 25 rows of 40 characters drawn on the canvas, recovered from the
+// pixels by the program's own font matcher (cells of no glyph read as '~').
+export async function screenRows(page, screenTextTool) {
+  const indices = await canvasIndices(page);
+  const dir = mkdtempSync(join(tmpdir(), 'zafirek-screen-'));
+  try {
+    const file = join(dir, 'screen.bin');
+    writeFileSync(file, indices);
+    return execFileSync(screenTextTool, [file]).toString('latin1').split('\n').slice(0, 25);
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+// Polls until `predicate(rows)` holds; returns the rows. Throws with the last
+// screen after `timeoutMs`.
+export async function waitForScreen(page, tool, predicate, what, timeoutMs = 15_000) {
+  const deadline = Date.now() + timeoutMs;
+  let rows = [];
+  for (;;) {
+    rows = await screenRows(page, tool);
+    if (predicate(rows)) return rows;
+    if (Date.now() > deadline) {
+      throw new Error(`timed out waiting for ${what}; screen:\n${rows.map((r, i) => `${String(i + 1).padStart(2)}|${r}|`).join('\n')}`);
+    }
+    await new Promise((r) => setTimeout(r, 50));
+  }
+}
+
+export const screenHas = (text) => (rows) => rows.some((row) => row.includes(text));
+
+// Runs the named checks in order, reporting each; exits non-zero on a failure.
+export async function runChecks(checks) {
+  let failed = 0;
+  for (const [name, check] of checks) {
+    const start = Date.now();
+    try {
+      await check();
+      console.log(`ok   ${name} (${Date.now() - start} ms)`);
+    } catch (error) {
+      failed++;
+      console.log(`FAIL ${name}\n${error && error.stack ? error.stack : error}`);
+    }
+  }
+  process.exitCode = failed ? 1 : 0;
+}
