@@ -147,6 +147,8 @@ int writeScoreFile(LessonState& state, Console& console) {
     const std::string time = console.timeText();
     const std::string bytes = fileBytes(state, date, time);
     if (const int osError = console.platform().saveFile(diskFileName(state), bytes); osError != 0) {
+        // What is on disk no longer tells what the lesson holds.
+        contentOfLastSave().clear();
         return errorNumberFor(osError);
     }
     contentOfLastSave() = recordedContent(state);
