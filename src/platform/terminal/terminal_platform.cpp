@@ -1,0 +1,370 @@
+// The lesson in a text terminal: each 8 x 8 cell of the surface is one
+// terminal cell, read back from the pixels; keys come decoded by ncurses from
+// the terminal's own description. Waits sleep in poll on the terminal.
+#include "platform/terminal/terminal_platform.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <utility>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "platform/posix/posix_system.h"
+#include "platform/terminal/cell_art.h"
+#include "platform/terminal/key_decode.h"
+#include "platform/terminal/terminal_clock.h"
+#include "platform/terminal/terminal_signals.h"
+
+#define NCURSES_WIDECHAR 1
+#define NCURSES_NOMACROS 1
+#include <curses.h>
+#include <term.h>
+
+namespace zafirek {
+namespace {
+
+constexpr int kGridRows = 25;
+constexpr int kGridColumns = 40;
+constexpr std::size_t kMaxTypeAhead = 1024;
+constexpr int kEscDelayMs = 25;
+
+using CellRow = std::array<TermCell, kGridColumns>;
+
+// Bytes a crash handler writes to leave our screen: from the terminal's own description.
+std::string resetBytesFromTerminfo() {
+    std::string bytes;
+    for (const char* cap : {"sgr0", "cnorm", "rmkx", "rmcup"}) {
+        const char* value = tigetstr(const_cast<char*>(cap));
+        if (value != nullptr && value != reinterpret_cast<const char*>(-1)) bytes += value;
+    }
+    return bytes;
+}
+
+chtype lineSetFor(char32_t ch) {
+    switch (ch) {
+        case U'\u2500': case U'\u2574': case U'\u2576': return ACS_HLINE;
+        case U'\u2502': case U'\u2575': case U'\u2577': return ACS_VLINE;
+        case U'\u250C': return ACS_ULCORNER;
+        case U'\u2510': return ACS_URCORNER;
+        case U'\u2514': return ACS_LLCORNER;
+        case U'\u2518': return ACS_LRCORNER;
+        case U'\u251C': return ACS_LTEE;
+        case U'\u2524': return ACS_RTEE;
+        case U'\u252C': return ACS_TTEE;
+        case U'\u2534': return ACS_BTEE;
+        case U'\u253C': return ACS_PLUS;
+        case U'\u2592': return ACS_CKBOARD;
+        default: return 0;
+    }
+}
+
+class TerminalPlatform final : public Platform {
+public:
+    ~TerminalPlatform() override {
+        restoreDisplay();
+        if (screen_ != nullptr) delscreen(screen_);
+    }
+
+    bool open(std::string& whyNot) {
+        if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+            whyNot = "standard input and output are not a terminal";
+            return false;
+        }
+        std::setlocale(LC_CTYPE, "");
+        unicode_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+        if (tcgetattr(STDIN_FILENO, &foundModes_) != 0) {
+            whyNot = std::string("cannot read the terminal modes: ") + std::strerror(errno);
+            return false;
+        }
+        // Ours before ncurses looks, so it leaves SIGINT, SIGTERM and SIGWINCH to us.
+        if (!installTerminalSignals()) {
+            whyNot = std::string("cannot set up signals: ") + std::strerror(errno);
+            return false;
+        }
+        screen_ = newterm(nullptr, stdout, stdin);
+        if (screen_ == nullptr) {
+            removeTerminalSignals();
+            const char* term = std::getenv("TERM");
+            whyNot = std::string("the terminal type '") + (term ? term : "") + "' is not known";
+            return false;
+        }
+        set_term(screen_);
+        armCrashRestore(foundModes_, resetBytesFromTerminfo());
+        raw();  // Ctrl+C, Ctrl+Z, Ctrl+S arrive as keys
+        noecho();
+        nonl();
+        keypad(stdscr, TRUE);
+        nodelay(stdscr, TRUE);
+        intrflush(stdscr, FALSE);
+        leaveok(stdscr, TRUE);
+        typeahead(-1);  // always finish a screen update
+        set_escdelay(kEscDelayMs);
+        foundCursor_ = curs_set(0);
+        if (has_colors()) {
+            start_color();
+            const bool bright = COLORS >= 16;
+            init_pair(1, bright ? COLOR_CYAN + 8 : COLOR_CYAN, COLOR_BLACK);
+            init_pair(2, bright ? COLOR_MAGENTA + 8 : COLOR_MAGENTA, COLOR_BLACK);
+            init_pair(3, bright ? COLOR_WHITE + 8 : COLOR_WHITE, COLOR_BLACK);
+            colours_ = true;
+        }
+        open_ = true;
+        fitToTerminal();
+        return true;
+    }
+
+    void present(const Pixels& pixels) override {
+        if (!open_) return;
+        pixels_ = pixels;
+        havePixels_ = true;
+        if (!clock_.paused()) drawChanged();
+    }
+
+    bool takeKey(std::string& keyText) override {
+        pump();
+        if (keys_.empty()) return false;
+        keyText = std::move(keys_.front());
+        keys_.pop_front();
+        return true;
+    }
+
+    Ticks now() override { return clock_.lessonTicks(monotonicTicks()); }
+
+    void waitUntil(Ticks deadline) override {
+        for (;;) {
+            pump();
+            if (!keys_.empty() || closeRequested()) return;
+            const Ticks real = monotonicTicks();
+            Ticks wakeAt = kNoDeadline;
+            if (!clock_.paused()) {
+                if (clock_.lessonTicks(real) >= deadline) return;
+                wakeAt = clock_.realTicksFor(deadline);
+            }
+            wakeAt = std::min(wakeAt, bells_.nextBellAt());
+            sleepForInput(wakeAt);
+        }
+    }
+
+    bool closeRequested() override { return closeSignalled() || inputGone_; }
+
+    void queueTone(double, Ticks durationTicks) override {
+        bells_.queue(monotonicTicks(), durationTicks);
+        ringDueBells();
+    }
+
+    void waitTonesDone() override {
+        for (;;) {
+            ringDueBells();
+            const Ticks real = monotonicTicks();
+            if (real >= bells_.doneAt()) return;
+            sleepTicks(std::min(bells_.doneAt(), bells_.nextBellAt()) - real);
+        }
+    }
+
+    LocalTime localTime() override { return systemLocalTime(); }
+
+    int saveFile(const std::string& name, std::string_view bytes) override {
+        return posixSaveFile(".", name, bytes);
+    }
+
+    int checkProgram(const std::string& name) override { return posixCheckProgram(name); }
+
+    int execProgram(const std::string& name) override {
+        restoreDisplay();
+        return posixExecProgram(name);
+    }
+
+    void restoreDisplay() override {
+        if (!open_) return;
+        open_ = false;
+        disarmCrashRestore();
+        if (foundCursor_ != ERR) curs_set(foundCursor_);
+        endwin();
+        std::fflush(stdout);
+        tcsetattr(STDIN_FILENO, TCSADRAIN, &foundModes_);
+        removeTerminalSignals();
+    }
+
+private:
+    // Reads every key ncurses can decode now, and acts on signals that arrived.
+    void pump() {
+        drainWakePipe();
+        if (!open_) return;
+        if (takeResizeSignal()) fitToTerminal();
+        ringDueBells();
+        if (inputGone_) return;
+        wint_t ch = 0;
+        for (;;) {
+            const int got = wget_wch(stdscr, &ch);
+            if (got == ERR) break;
+            std::string text;
+            if (got == KEY_CODE_YES) {
+                if (ch == KEY_RESIZE) {
+                    fitToTerminal();
+                    continue;
+                }
+                const char* name = keyname(static_cast<int>(ch));
+                text = keyTextForKeyCode(static_cast<int>(ch), name ? name : "");
+            } else {
+                text = keyTextForChar(static_cast<char32_t>(ch));
+            }
+            // While the lesson is paused for a small terminal its keys go nowhere.
+            if (!text.empty() && !clock_.paused() && keys_.size() < kMaxTypeAhead) {
+                keys_.push_back(std::move(text));
+            }
+        }
+    }
+
+    // Sleeps until real time `wakeAt`, a key or a signal.
+    void sleepForInput(Ticks wakeAt) {
+        std::array<pollfd, 2> fds{{{wakePipeFd(), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}}};
+        const nfds_t count = (open_ && !inputGone_) ? 2 : 1;
+        timespec timeout{};
+        timespec* timeoutPtr = nullptr;
+        if (wakeAt != kNoDeadline) {
+            const Ticks left = std::max<Ticks>(0, wakeAt - monotonicTicks());
+            timeout.tv_sec = static_cast<time_t>(left / kTicksPerSecond);
+            timeout.tv_nsec = static_cast<long>(left % kTicksPerSecond) * 100'000L;
+            timeoutPtr = &timeout;
+        }
+        const int ready = ppoll(fds.data(), count, timeoutPtr, nullptr);
+        if (ready <= 0 || count < 2) return;
+        const short got = fds[1].revents;
+        if (got & (POLLHUP | POLLERR | POLLNVAL)) {
+            inputGone_ = true;
+        } else if (got & POLLIN) {
+            int waiting = 0;
+            if (ioctl(STDIN_FILENO, FIONREAD, &waiting) == 0 && waiting == 0) inputGone_ = true;
+        }
+    }
+
+    void sleepTicks(Ticks ticks) {
+        if (ticks <= 0) return;
+        timespec pause{static_cast<time_t>(ticks / kTicksPerSecond),
+                       static_cast<long>(ticks % kTicksPerSecond) * 100'000L};
+        while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {
+        }
+    }
+
+    void ringDueBells() {
+        if (bells_.takeDue(monotonicTicks()) == 0) return;
+        if (open_) {
+            beep();
+        } else {
+            [[maybe_unused]] const ssize_t n = write(STDOUT_FILENO, "\a", 1);
+        }
+    }
+
+    // Takes the terminal's size; pauses the lesson while the grid does not fit.
+    void fitToTerminal() {
+        winsize size{};
+        if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+            resize_term(size.ws_row, size.ws_col);
+        }
+        const bool fits = LINES >= kGridRows && COLS >= kGridColumns;
+        erase();
+        clearok(curscr, TRUE);
+        shownValid_ = false;
+        if (fits) {
+            clock_.resume(monotonicTicks());
+            drawChanged();
+        } else {
+            clock_.pause(monotonicTicks());
+            showTooSmall();
+        }
+    }
+
+    void showTooSmall() {
+        char text[96];
+        std::snprintf(text, sizeof text, "Please enlarge the terminal to %d x %d (now %d x %d)",
+                      kGridColumns, kGridRows, COLS, LINES);
+        if (static_cast<int>(std::strlen(text)) > COLS) {
+            std::snprintf(text, sizeof text, "Enlarge to %dx%d", kGridColumns, kGridRows);
+        }
+        attrset(A_BOLD);
+        mvaddnstr(0, 0, text, COLS);
+        attrset(A_NORMAL);
+        refresh();
+    }
+
+    // Sends the cells whose look changed since they were last sent.
+    void drawChanged() {
+        if (havePixels_) {
+            for (int row = 1; row <= kGridRows; ++row) {
+                for (int col = 1; col <= kGridColumns; ++col) {
+                    if (shownValid_ && samePixels(row, col)) continue;
+                    const TermCell cell = termCellAt(pixels_, row, col);
+                    TermCell& shown = shownCells_[row - 1][col - 1];
+                    if (shownValid_ && cell == shown) continue;
+                    shown = cell;
+                    drawCell(row, col, cell);
+                }
+            }
+            shownPixels_ = pixels_;
+            shownValid_ = true;
+        }
+        refresh();
+    }
+
+    bool samePixels(int row, int col) const {
+        const std::size_t first = static_cast<std::size_t>((row - 1) * 8) * kSurfaceWidthPx + (col - 1) * 8;
+        for (int y = 0; y < 8; ++y) {
+            const std::size_t at = first + static_cast<std::size_t>(y) * kSurfaceWidthPx;
+            if (std::memcmp(&pixels_[at], &shownPixels_[at], 8) != 0) return false;
+        }
+        return true;
+    }
+
+    void drawCell(int row, int col, const TermCell& cell) {
+        attr_t attrs = cell.inverted ? A_REVERSE : A_NORMAL;
+        const short pair = colours_ ? static_cast<short>(cell.colour) : 0;
+        if (!colours_ && cell.colour != 3) attrs |= A_BOLD;
+        if (unicode_) {
+            const wchar_t text[2] = {static_cast<wchar_t>(cell.ch), L'\0'};
+            cchar_t out{};
+            setcchar(&out, text, attrs, pair, nullptr);
+            mvadd_wch(row - 1, col - 1, &out);
+            return;
+        }
+        chtype out = lineSetFor(cell.ch);
+        if (out == 0) out = static_cast<unsigned char>(asciiFallback(cell.ch));
+        mvaddch(row - 1, col - 1, out | attrs | COLOR_PAIR(pair));
+    }
+
+    SCREEN* screen_ = nullptr;
+    bool open_ = false;
+    bool unicode_ = false;
+    bool colours_ = false;
+    bool inputGone_ = false;
+    int foundCursor_ = ERR;
+    termios foundModes_{};
+
+    Pixels pixels_{};
+    Pixels shownPixels_{};
+    bool havePixels_ = false;
+    bool shownValid_ = false;
+    std::array<CellRow, kGridRows> shownCells_{};
+
+    std::deque<std::string> keys_;
+    PausableClock clock_;
+    BellQueue bells_;
+};
+
+}  // namespace
+
+std::unique_ptr<Platform> openTerminalPlatform(std::string& whyNot) {
+    auto platform = std::make_unique<TerminalPlatform>();
+    if (!platform->open(whyNot)) return nullptr;
+    return platform;
+}
+
+}  // namespace zafirek

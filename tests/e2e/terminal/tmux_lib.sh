@@ -1,0 +1,134 @@
+# Drives the terminal program in a tmux pane of its own: start it from a plain
+# shell, press keys, read the pane back by rows and columns. Sourced by the
+# end-to-end scripts, with the program's path as their first argument.
+set -u
+
+PROGRAM=$(readlink -f "${1:?usage: $0 path/to/zafirek2-term}")
+[ -x "$PROGRAM" ] || { echo "not a program: $PROGRAM" >&2; exit 1; }
+command -v tmux >/dev/null || { echo "tmux is not installed" >&2; exit 1; }
+
+export LC_ALL=C.UTF-8 LANG=C.UTF-8
+unset TMUX
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/zafirek-term.XXXXXX")
+SOCKET="zafirek-term-$$-$RANDOM"
+PANE=main
+STEP_TIMEOUT_S=${STEP_TIMEOUT_S:-20}
+
+tm() { tmux -L "$SOCKET" -f /dev/null "$@"; }
+
+cleanup() {
+    tm kill-server 2>/dev/null
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+pane() { tm capture-pane -p -t "$PANE"; }
+
+fail() {
+    echo "FAIL: $*" >&2
+    echo "--- the pane:" >&2
+    pane | cat -n >&2
+    exit 1
+}
+
+# Text of row $1 (1-based) of the pane.
+row_text() { pane | sed -n "${1}p"; }
+
+# The text of length ${#3} at row $1, column $2.
+text_at() {
+    local line
+    line="$(row_text "$1")$(printf '%80s' '')"
+    printf '%s' "${line:$(($2 - 1)):${#3}}"
+}
+
+# Polls until `test_now "$@"` holds, for at most $STEP_TIMEOUT_S seconds.
+wait_until() {
+    local what=$1
+    shift
+    local deadline=$((SECONDS + STEP_TIMEOUT_S))
+    until "$@"; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "timed out waiting for $what"
+        sleep 0.05
+    done
+}
+
+is_at() { [ "$(text_at "$1" "$2" "$3")" = "$3" ]; }
+# Row $1 is exactly $2, apart from trailing blanks.
+row_is() { [ "$(row_text "$1" | sed 's/ *$//')" = "$2" ]; }
+
+expect_at() { wait_until "'$3' at row $1, column $2" is_at "$1" "$2" "$3"; }
+expect_row() { wait_until "row $1 to read '$2'" row_is "$1" "$2"; }
+
+keys() { tm send-keys -t "$PANE" "$@"; }
+type_text() { tm send-keys -t "$PANE" -l "$1"; }
+
+# A plain shell in an 80 x 30 pane, in the scratch directory.
+start_shell() {
+    tm new-session -d -x 80 -y 30 -s "$PANE" -c "$WORK" \
+        "env -u PROMPT_COMMAND PS1='$ ' bash --norc --noprofile -i"
+    wait_until "the shell prompt" row_is 1 '$'
+}
+
+# Runs the program from the shell, noting the terminal's modes before and
+# after and the exit status.
+start_program() {
+    keys "stty -g > stty.before; '$PROGRAM'; echo \$? > exit.status; stty -g > stty.after; clear" Enter
+    wait_until "the program to start" program_pid_now
+}
+
+program_pid_now() {
+    local shell_pid
+    shell_pid=$(tm display-message -p -t "$PANE" '#{pane_pid}')
+    PROGRAM_PID=$(pgrep -P "$shell_pid" -f "$PROGRAM" | head -1)
+    [ -n "$PROGRAM_PID" ]
+}
+
+program_ended() { [ -s "$WORK/stty.after" ]; }
+
+# Waits for the program to end; its exit status is then in $EXIT_STATUS.
+wait_program_end() {
+    wait_until "the program to end" program_ended
+    EXIT_STATUS=$(cat "$WORK/exit.status")
+}
+
+pane_flag() { tm display-message -p -t "$PANE" "#{$1}"; }
+
+# The terminal as the program found it: same modes, main screen, cursor shown,
+# keypad back to normal, and the shell echoing what is typed.
+expect_terminal_restored() {
+    cmp -s "$WORK/stty.before" "$WORK/stty.after" ||
+        fail "terminal modes changed: $(cat "$WORK/stty.before") -> $(cat "$WORK/stty.after")"
+    [ "$(pane_flag alternate_on)" = 0 ] || fail "still on the alternate screen"
+    [ "$(pane_flag cursor_flag)" = 1 ] || fail "cursor left hidden"
+    [ "$(pane_flag keypad_cursor_flag)" = 0 ] || fail "cursor keys left in application mode"
+    local word="echoed$RANDOM"
+    wait_until "a shell prompt" row_is 1 '$'
+    keys "echo $word" Enter
+    wait_until "the shell to echo" echo_seen "$word"
+}
+
+echo_seen() { pane | grep -qx "\\$ echo $1" && pane | grep -qx "$1"; }
+
+# Title screen, login and section, instructions, the fast speed: the first verb.
+reach_first_word() {
+    local name=${1:-AYSE} section=${2:-OPA}
+    expect_at 18 2 "PRESS S TO START THE LESSON"
+    keys S
+    expect_at 10 2 "WRITE YOUR LOGIN NAME, PLEASE."
+    type_text "$name"
+    keys Enter
+    expect_at 10 2 "WRITE YOUR SECTION"
+    type_text "$section"
+    keys Enter
+    expect_at 18 2 "PRESS C TO CONTINUE."
+    keys C
+    expect_at 10 1 "ENTER 1, 2 OR 3, PLEASE."
+    keys 3 Enter
+    expect_at 3 10 "WORD #  1"
+}
+
+# Waits for the choice cursor over option $1 (1-4) and presses a key there.
+pick_option() {
+    expect_at 19 $((10 * $1 - 8)) "XXXXX"
+    keys Space
+}
