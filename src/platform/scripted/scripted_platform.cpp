@@ -28,6 +28,7 @@ void ScriptedPlatform::schedule(Event event) {
     // Stable: events at the same tick keep the order they were scripted in.
     auto at = std::upper_bound(events_.begin(), events_.end(), event.at,
                                [](Ticks tick, const Event& e) { return tick < e.at; });
+    lastEventTick_ = std::max(lastEventTick_, event.at);
     events_.insert(at, std::move(event));
 }
 
@@ -79,6 +80,10 @@ void ScriptedPlatform::waitUntil(Ticks deadline) {
     if (target == kNoDeadline) {
         throw ScriptExhausted("the program waits for a key at tick " + std::to_string(now_) +
                               " and the script has none left");
+    }
+    if (events_.empty() && target > lastEventTick_ + idleLimit_) {
+        throw ScriptExhausted("the script has run out and the program would go on alone past tick " +
+                              std::to_string(lastEventTick_ + idleLimit_));
     }
     if (target > tickLimit_) {
         throw ScriptExhausted("the program would wait past the tick limit " + std::to_string(tickLimit_));

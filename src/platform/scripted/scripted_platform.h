@@ -42,6 +42,10 @@ public:
     void closeAt(Ticks at);
     // Waiting past this tick throws ScriptExhausted (default: 10^10).
     void setTickLimit(Ticks limit) { tickLimit_ = limit; }
+    // With no scripted event left, waiting this many ticks past the last one
+    // throws ScriptExhausted: the program would go on alone for ever, as the
+    // choice cursor does (default: 10^7, over 16 minutes).
+    void setIdleLimit(Ticks limit) { idleLimit_ = limit; }
     // The clock that localTime reads; it does not move with the ticks.
     void setClock(LocalTime time) { clock_ = time; }
     // The next `count` saves fail with `osError` and write nothing.
@@ -83,6 +87,8 @@ private:
 
     Ticks now_ = 0;
     Ticks tickLimit_ = 10'000'000'000;
+    Ticks idleLimit_ = 10'000'000;
+    Ticks lastEventTick_ = 0;
     std::deque<Event> events_;  // sorted by tick, stable
     bool closeRequested_ = false;
     LocalTime clock_{1996, 3, 15, 10, 42, 7, 0};

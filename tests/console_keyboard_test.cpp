@@ -1,0 +1,261 @@
+// Keys, line entry, pauses, the abort key and the clock texts.
+#include <gtest/gtest.h>
+
+#include "console/items.h"
+#include "support/harness.h"
+
+namespace zafirek::test {
+namespace {
+
+struct KeyboardTest : ::testing::Test {
+    Harness h;
+    void SetUp() override {
+        h.console.enterGraphicsMode();
+        h.console.clear();
+    }
+    Console& c() { return h.console; }
+    ScriptedPlatform& p() { return h.platform; }
+    void armWithHandler() {
+        c().armAbortKey();
+        c().setAbortHandler([] {});
+    }
+    // Runs `body`; returns true when the abort key fired inside it.
+    bool fired(const std::function<void()>& body) {
+        try {
+            body();
+        } catch (const ControlTransfer& t) {
+            EXPECT_EQ(ControlTransfer::Kind::Abort, t.kind);
+            return true;
+        }
+        return false;
+    }
+};
+
+TEST_F(KeyboardTest, PollFlushAndWaits) {
+    EXPECT_EQ("", c().pollKey());
+    p().type(0, "a");
+    EXPECT_EQ("a", c().pollKey());
+    EXPECT_EQ("", c().pollKey());
+
+    p().type(0, "12345");
+    c().flush();
+    EXPECT_EQ("", c().pollKey());
+
+    p().key(100, extendedKey(kScanUp));
+    c().waitAnyKey();  // an extended key ends the wait and is taken
+    EXPECT_EQ(100, p().now());
+    EXPECT_EQ("", c().pollKey());
+
+    p().type(200, "sX");
+    p().key(200, extendedKey(59));
+    p().type(300, "SZ");
+    c().waitForChar('S');
+    EXPECT_EQ(300, p().now());
+    EXPECT_EQ("Z", c().pollKey()) << "keys after the S stay waiting";
+}
+
+TEST_F(KeyboardTest, ScriptRunsOutInsteadOfHanging) {
+    EXPECT_THROW(c().waitAnyKey(), ScriptExhausted);
+}
+
+TEST_F(KeyboardTest, LineEntryPromptAndPositions) {
+    c().moveCursor(21, 1);
+    p().typeLine(5, "4");
+    EXPECT_EQ("4", c().readLine("YOUR CHOICE: "));
+    EXPECT_EQ("YOUR CHOICE: ? 4", h.trimmedRow(21));
+    EXPECT_EQ(22, c().cursorRow());
+    EXPECT_EQ(1, c().cursorColumn());
+
+    // The mark stands where the next byte goes.
+    c().moveCursor(5, 1);
+    p().type(10, "AB");
+    EXPECT_TRUE(h.runUntilStuck([&] { c().readLine(""); }));
+    EXPECT_EQ("? AB", h.trimmedRow(5));
+    EXPECT_EQ(5, h.screen().markRow);
+    EXPECT_EQ(5, h.screen().markColumn);
+}
+
+TEST_F(KeyboardTest, LineEntryEditing) {
+    const std::string bs = "\b";
+    const std::string left = extendedKey(kScanLeft);
+    struct Case {
+        const char* name;
+        std::vector<std::string> keys;
+        std::string line;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"backspace", {"A", "B", bs, "C"}, "AC", "? AC"},
+        {"left arrow erases too", {"A", "B", left, "C"}, "AC", "? AC"},
+        {"esc empties the line", {"A", "B", "\x1b", "D"}, "D", "? D"},
+        {"backspace on an empty line", {bs, bs, "E"}, "E", "? E"},
+        {"an extended key stores 0", {"F", extendedKey(59)}, std::string("F\0", 2), "? F\xb7"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Harness fresh;
+        fresh.console.enterGraphicsMode();
+        fresh.console.clear();
+        for (const auto& key : k.keys) fresh.platform.key(0, key);
+        fresh.platform.key(0, "\r");
+        EXPECT_EQ(k.line, fresh.console.readLine(""));
+        std::string shown;
+        for (char ch : fresh.trimmedRow(1)) shown += (ch == '\0') ? '\xb7' : ch;
+        EXPECT_EQ(k.shown, shown);
+        EXPECT_EQ(0, fresh.screen().markRow) << "mark removed after Enter";
+    }
+}
+
+TEST_F(KeyboardTest, BackspaceCrossesRowsAndTheLineHoldsAtMost255Bytes) {
+    c().moveCursor(3, 1);
+    p().type(0, std::string(38, 'x'));  // "? " plus 38 fills row 3
+    p().type(0, "y");
+    p().key(0, "\b");
+    p().key(0, "\b");
+    p().typeLine(0, "");
+    EXPECT_EQ(std::string(37, 'x'), c().readLine(""));
+    EXPECT_EQ("", h.trimmedRow(4));
+    EXPECT_EQ(' ', h.row(3)[39]);
+
+    c().clear();
+    p().type(0, std::string(260, 'k'));
+    p().key(0, "\r");
+    EXPECT_EQ(std::string(255, 'k'), c().readLine(""));
+    int shown = 0;
+    for (int r = 1; r <= 25; ++r)
+        for (char ch : h.row(r)) shown += ch == 'k';
+    EXPECT_EQ(255, shown) << "the ignored keys are not drawn either";
+}
+
+TEST_F(KeyboardTest, TypedControlCharactersActAndAreStored) {
+    c().moveCursor(10, 1);
+    p().type(0, "A\a\x0c" "B");
+    p().key(0, "\r");
+    EXPECT_EQ("A\a\x0c" "B", c().readLine(""));
+    EXPECT_EQ(1u, p().tones().size());
+    EXPECT_EQ("B", h.trimmedRow(1)) << "12 cleared the screen";
+}
+
+TEST_F(KeyboardTest, ItemsOfATypedLine) {
+    const std::pair<const char*, const char*> textItems[] = {
+        {"  OPA", "OPA"},   {"OPA  ", "OPA  "}, {"AB,CD", "AB"}, {"\"AB,CD", "AB,CD"},
+        {"\"AB\"CD", "AB"}, {"", ""},           {"  ", ""},      {"\t\nX", "X"},
+    };
+    for (const auto& [line, item] : textItems) EXPECT_EQ(item, readTextItem(line)) << line;
+
+    const std::pair<const char*, double> numbers[] = {
+        {"2", 2},         {"  3", 3},      {"2X", 2},       {"X", 0},     {"1.5", 1.5},
+        {"", 0},          {"3.0", 3},      {"THREE", 0},    {"-2", -2},   {"+4", 4},
+        {"1E2", 100},     {"1d2", 100},    {"2.5e-1", 0.25}, {"1E", 1},   {".5", 0.5},
+        {"&H1F", 31},     {"&h1f", 31},    {"&B101", 5},    {"&O17", 15}, {"&17", 15},
+        {"&Q7", 7},       {"3.", 3},       {"-", 0},        {".", 0},
+        {"123456789012345678", 123456789012345678.0},
+        {"1234567890123456789", 0},  // more than 18 digits
+        {"1E307", 0},  {"1E-307", 0},  // exponent out of range
+        {"1E39", 0},   {"-5E38", 0},   // beyond the number type: 0, not the end of the lesson
+        {"3E38", 3e38},
+    };
+    for (const auto& [line, value] : numbers) EXPECT_DOUBLE_EQ(value, readNumericItem(line)) << line;
+}
+
+TEST_F(KeyboardTest, PausesAndTheDwellCountTicks) {
+    c().pauseTicks(29000);
+    EXPECT_EQ(29000, p().now());
+    c().pauseTicks(0);
+    c().pauseTicks(-5);
+    EXPECT_EQ(29000, p().now());
+
+    p().type(29000 + 99, "k");
+    EXPECT_EQ("k", c().pollKeyFor(100)) << "a key at the last pass of the dwell";
+    p().type(p().now() + 100, "m");
+    EXPECT_EQ("", c().pollKeyFor(100)) << "one tick too late";
+    EXPECT_EQ("m", c().pollKeyFor(1));
+
+    p().type(p().now() + 10, "q");
+    c().pauseTicks(50);
+    EXPECT_EQ("q", c().pollKey()) << "a pause leaves keys waiting";
+}
+
+TEST_F(KeyboardTest, AbortKeyStates) {
+    // Off: F10 is an ordinary key, whatever shift key is held.
+    p().key(0, extendedKey(103));
+    EXPECT_EQ(std::string("\0\x44", 2), c().pollKey());
+
+    // Armed: withheld, and fires at the next pass of a pause, once.
+    armWithHandler();
+    p().f10(1000);
+    p().key(1001, extendedKey(93));  // a second press, Shift+F10
+    EXPECT_TRUE(fired([&] { c().pauseTicks(29000); }));
+    EXPECT_EQ(1000, p().now());
+    EXPECT_EQ(AbortState::Suspended, c().abortState());
+    EXPECT_FALSE(fired([&] { c().pauseTicks(100); }));
+    EXPECT_EQ("", c().pollKey()) << "presses while suspended are withheld";
+
+    // A program start puts it back to off; armed again, one press fires again.
+    c().resetAbortKey();
+    EXPECT_EQ(AbortState::Off, c().abortState());
+    armWithHandler();
+    p().key(p().now() + 5, extendedKey(113));  // Alt+F10
+    EXPECT_TRUE(fired([&] { c().waitAnyKey(); }));
+}
+
+TEST_F(KeyboardTest, AbortKeyWaitsForAHandlerAndForTheEndOfALineEntry) {
+    c().armAbortKey();
+    p().f10(0);
+    EXPECT_FALSE(fired([&] { c().pauseTicks(10); })) << "no handler yet";
+    EXPECT_TRUE(c().abortPending());
+    c().setAbortHandler([] {});
+    EXPECT_TRUE(fired([&] { c().stepBoundary(); }));
+
+    c().resetAbortKey();
+    armWithHandler();
+    p().type(20, "A");
+    p().f10(21);
+    p().typeLine(22, "B");
+    std::string line;
+    EXPECT_FALSE(fired([&] { line = c().readLine(""); })) << "the entry is never cut";
+    EXPECT_EQ("AB", line);
+    EXPECT_TRUE(fired([&] { c().newline(); }));
+}
+
+TEST_F(KeyboardTest, ClockTexts) {
+    struct Case {
+        LocalTime time;
+        const char* text;
+    };
+    const Case times[] = {
+        {{1996, 3, 5, 10, 59, 59, 62}, "11:00:00"},
+        {{1996, 3, 5, 23, 59, 59, 50}, "00:00:00"},
+        {{1996, 3, 5, 10, 15, 30, 49}, "10:15:30"},
+        {{1996, 3, 5, 9, 5, 7, 0}, "09:05:07"},
+    };
+    for (const Case& k : times) {
+        p().setClock(k.time);
+        EXPECT_EQ(k.text, c().timeText());
+        EXPECT_EQ("03-05-1996", c().dateText()) << "the date is not touched by the carry";
+    }
+}
+
+TEST_F(KeyboardTest, CloseRequestEndsAnyWait) {
+    p().closeAt(50);
+    try {
+        c().readLine("");
+        FAIL();
+    } catch (const ControlTransfer& t) {
+        EXPECT_EQ(ControlTransfer::Kind::Close, t.kind);
+    }
+}
+
+TEST_F(KeyboardTest, RunProgramLooksInTheCurrentDirectoryOnly) {
+    try {
+        c().runProgram("NAVIKOR");
+        FAIL();
+    } catch (const ControlTransfer& t) {
+        EXPECT_EQ(ControlTransfer::Kind::End, t.kind);
+        EXPECT_EQ("Error 53  at pgm-ctr: 130 ", t.report);
+    }
+    EXPECT_NE(std::string::npos, h.trimmedRow(2).find("Error 53  at pgm-ctr: 130")) << h.trimmedRow(2);
+}
+
+}  // namespace
+}  // namespace zafirek::test
