@@ -70,16 +70,26 @@ start_shell() {
 }
 
 # Runs the program from the shell, noting the terminal's modes before and
-# after and the exit status.
+# after and the exit status. A script in between keeps the interactive shell
+# from mending the modes before they are noted.
 start_program() {
-    keys "stty -g > stty.before; '$PROGRAM'; echo \$? > exit.status; stty -g > stty.after; clear" Enter
+    rm -f "$WORK/stty.before" "$WORK/stty.after" "$WORK/exit.status"
+    cat >"$WORK/run.sh" <<'RUN'
+stty -g > stty.before
+"$1"
+echo $? > exit.status
+stty -g > stty.after
+RUN
+    keys "bash run.sh '$PROGRAM'; clear" Enter
     wait_until "the program to start" program_pid_now
 }
 
 program_pid_now() {
-    local shell_pid
+    local shell_pid runner_pid
     shell_pid=$(tm display-message -p -t "$PANE" '#{pane_pid}')
-    PROGRAM_PID=$(pgrep -P "$shell_pid" -f "$PROGRAM" | head -1)
+    runner_pid=$(pgrep -P "$shell_pid" -x bash | head -1)
+    [ -n "$runner_pid" ] || return 1
+    PROGRAM_PID=$(pgrep -P "$runner_pid" | head -1)
     [ -n "$PROGRAM_PID" ]
 }
 
