@@ -15,7 +15,9 @@ constexpr std::string_view kCursorEraser = "     ";
 constexpr std::string_view kWrongText = "WRONG";
 constexpr std::string_view kWrongEraser = "     ";
 
-int selectorColumnOf(int choiceNumber) { return 10 * choiceNumber - 9; }
+int selectorColumnOf(int choiceNumber) {
+    return 10 * choiceNumber - 9;
+}
 
 void writeAt(Console& console, int row, int col, std::string_view text) {
     console.moveCursor(row, col);
