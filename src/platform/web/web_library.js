@@ -7,7 +7,7 @@ mergeInto(LibraryManager.library, {
     waker: null,
     image: null,
     downloadUrls: [],
-    stats: { frames: 0, firstFrameMs: -1, lastFrameMs: -1 },
+    stats: { frames: 0, firstFrameMs: -1, lastFrameMs: -1, recentFramesMs: [] },
 
     // Audio may only start from a user's gesture: the first key makes it.
     unlockAudio: function () {
@@ -52,6 +52,8 @@ mergeInto(LibraryManager.library, {
     stats.lastFrameMs = performance.now();
     if (stats.firstFrameMs < 0) stats.firstFrameMs = stats.lastFrameMs;
     stats.frames++;
+    stats.recentFramesMs.push(stats.lastFrameMs);  // for the timing benchmarks
+    if (stats.recentFramesMs.length > 256) stats.recentFramesMs.shift();
     window.zafirekStats = stats;
   },
 

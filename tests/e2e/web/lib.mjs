@@ -14,12 +14,12 @@ export const PALETTE = [
   [0xff, 0xff, 0xff],
 ];
 
-// Everything the tests need from the command line: --page-dir, --screen-text.
+// Everything the tests need from the command line: --page-dir, --single-dir, --screen-text.
 export function options() {
   const result = {};
   const args = process.argv.slice(2);
   for (let i = 0; i < args.length; i += 2) result[args[i].replace(/^--/, '')] = args[i + 1];
-  for (const required of ['page-dir', 'screen-text']) {
+  for (const required of ['page-dir', 'single-dir', 'screen-text']) {
     if (!result[required]) throw new Error(`missing --${required}`);
   }
   return result;
@@ -87,19 +87,23 @@ export async function launch({ headless = true, userDataDir = null } = {}) {
 
 // The canvas as colour indices; throws on any colour outside the palette.
 export async function canvasIndices(page) {
-  const rgba = await page.evaluate(() => {
+  const result = await page.evaluate((palette) => {
     const canvas = document.getElementById('screen');
     const data = canvas.getContext('2d').getImageData(0, 0, 320, 200).data;
-    return Array.from(data);
-  });
-  const indices = Buffer.alloc(320 * 200);
-  for (let i = 0; i < indices.length; i++) {
-    const [r, g, b] = rgba.slice(i * 4, i * 4 + 3);
-    const index = PALETTE.findIndex(([pr, pg, pb]) => pr === r && pg === g && pb === b);
-    if (index < 0) throw new Error(`pixel ${i % 320},${Math.floor(i / 320)} has colour ${r},${g},${b}`);
-    indices[i] = index;
-  }
-  return indices;
+    const keys = palette.map(([r, g, b]) => (r << 16) | (g << 8) | b);
+    let text = '';
+    for (let i = 0; i < 320 * 200; i++) {
+      const key = (data[i * 4] << 16) | (data[i * 4 + 1] << 8) | data[i * 4 + 2];
+      const index = keys.indexOf(key);
+      if (index < 0) {
+        return { error: `pixel ${i % 320},${Math.floor(i / 320)} has colour ${data[i * 4]},${data[i * 4 + 1]},${data[i * 4 + 2]}` };
+      }
+      text += index;
+    }
+    return { text };
+  }, PALETTE);
+  if (result.error) throw new Error(result.error);
+  return Buffer.from(Array.from(result.text, (c) => c.charCodeAt(0) - 48));
 }
 
 // The 25 rows of 40 characters drawn on the canvas, recovered from the

@@ -1,0 +1,252 @@
+// The lesson in headless Chromium: what the canvas shows, keys, the beep,
+// score files kept in the browser's storage and downloaded, the hand-over to
+// NAVIKOR, the end of the program and restarts.
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import {
+  canvasIndices, launch, options, runChecks, screenHas, screenRows, serve, waitForScreen,
+} from './lib.mjs';
+import { turkishKeyboard, typeLine } from './keyboard.mjs';
+import { PNG } from './png.mjs';
+
+const opts = options();
+const tool = opts['screen-text'];
+const here = dirname(fileURLToPath(import.meta.url));
+
+// Records every oscillator the page starts: its wave, pitch, start and stop.
+function recordOscillators() {
+  window.oscillatorLog = [];
+  const start = OscillatorNode.prototype.start;
+  const stop = OscillatorNode.prototype.stop;
+  OscillatorNode.prototype.start = function (when) {
+    this.logEntry = { type: this.type, hz: this.frequency.value, start: when, stop: null };
+    window.oscillatorLog.push(this.logEntry);
+    return start.apply(this, arguments);
+  };
+  OscillatorNode.prototype.stop = function (when) {
+    if (this.logEntry) this.logEntry.stop = when;
+    return stop.apply(this, arguments);
+  };
+}
+
+const server = await serve([opts['page-dir']]);
+const withNavikor = await serve([opts['page-dir'], join(here, 'fixtures')]);
+let browser = await launch();
+let page = null;
+const pageUrl = server.url + 'zafirek2.html';
+
+async function openPage(base = server.url) {
+  page = await browser.context.newPage();
+  await page.addInitScript(recordOscillators);
+  await page.goto(base + 'zafirek2.html');
+  return page;
+}
+
+const title = screenHas('PRESS S TO START THE LESSON');
+const nameScreen = screenHas('WRITE YOUR LOGIN NAME, PLEASE.');
+const sectionScreen = screenHas('WRITE YOUR SECTION');
+const teacherMenu = screenHas('YOUR CHOICE: ?');
+
+async function login(name, section) {
+  await page.keyboard.press('Shift+S');
+  await waitForScreen(page, tool, nameScreen, 'the name screen');
+  const keyboard = await turkishKeyboard(page);
+  await keyboard.type(name);
+  await page.keyboard.press('Enter');
+  await waitForScreen(page, tool, sectionScreen, 'the section screen');
+  await typeLine(page, section);
+  await waitForScreen(page, tool, screenHas('PRESS C TO CONTINUE.'), 'the instruction screen');
+}
+
+async function stopLesson() {
+  await page.keyboard.press('F10');
+  await waitForScreen(page, tool, teacherMenu, "the teacher's menu");
+}
+
+async function scoreLinks() {
+  return page.$$eval('#score-list a', (links) => links.map((a) => a.textContent));
+}
+
+async function download(selector) {
+  const [file] = await Promise.all([page.waitForEvent('download'), page.click(selector)]);
+  return { name: file.suggestedFilename(), bytes: readFileSync(await file.path()) };
+}
+
+let savedName = '';
+let savedBytes = null;
+
+await runChecks([
+  ['the title screen is drawn on the canvas in the four colours', async () => {
+    await openPage();
+    const rows = await waitForScreen(page, tool, title, 'the title screen');
+    assert.match(rows[0], /^ {2}VERSION 2\.0/);
+    assert.equal(rows[4].slice(9, 19), 'ZAFIREK-2 ');
+    assert.equal(rows[17].slice(1, 28), 'PRESS S TO START THE LESSON');
+    const pixels = await canvasIndices(page);  // throws on a colour outside the palette
+    const at = (x, y) => pixels[y * 320 + x];
+    // The pen-drawn box in colour 1, corner to corner.
+    for (const [x, y] of [[60, 20], [160, 20], [260, 20], [260, 40], [260, 60], [160, 60], [60, 60], [60, 40]]) {
+      assert.equal(at(x, y), 1, `box pixel ${x},${y}`);
+    }
+    assert.equal(at(59, 40), 0);
+    assert.equal(at(261, 40), 0);
+  }],
+
+  ['the canvas is scaled by a whole number, sharp and centred, and follows the window', async () => {
+    for (const [width, height, scale] of [[1000, 700, 3], [700, 500, 2], [1700, 1100, 5], [500, 300, 1]]) {
+      await page.setViewportSize({ width, height });
+      const box = await page.locator('#screen').boundingBox();
+      assert.deepEqual([box.width, box.height], [320 * scale, 200 * scale], `window ${width}x${height}`);
+      assert.ok(Math.abs(box.x - (width - box.width) / 2) <= 0.5 && Math.abs(box.y - (height - box.height) / 2) <= 0.5,
+        `centred in ${width}x${height}`);
+    }
+    await page.setViewportSize({ width: 1000, height: 700 });
+    assert.equal(await page.evaluate(() => getComputedStyle(document.body).backgroundColor), 'rgb(0, 0, 0)');
+    // Every screen pixel is a uniform 3 x 3 block of its own colour: no smoothing.
+    const shot = await page.locator('#screen').screenshot({ type: 'png' });
+    const image = PNG.decode(shot);
+    assert.deepEqual([image.width, image.height], [960, 600]);
+    const pixels = await canvasIndices(page);
+    const palette = [[0, 0, 0], [0x55, 0xff, 0xff], [0xff, 0x55, 0xff], [0xff, 0xff, 0xff]];
+    let wrong = 0;
+    for (let y = 0; y < 600; y++) {
+      for (let x = 0; x < 960; x++) {
+        const expected = palette[pixels[Math.floor(y / 3) * 320 + Math.floor(x / 3)]];
+        const i = (y * 960 + x) * 4;
+        if (image.data[i] !== expected[0] || image.data[i + 1] !== expected[1] || image.data[i + 2] !== expected[2]) wrong++;
+      }
+    }
+    assert.equal(wrong, 0, 'screen pixels that differ from their canvas pixel');
+  }],
+
+  ['only an upper-case S leaves the title screen; the first key starts the sound', async () => {
+    await page.keyboard.press('s');
+    await page.keyboard.press('F1');
+    await page.keyboard.press('ArrowUp');
+    await new Promise((r) => setTimeout(r, 200));
+    assert.ok(title(await screenRows(page, tool)), 'still the title screen');
+    assert.equal(await page.evaluate(() => window.oscillatorLog.length), 0);
+  }],
+
+  ['an empty login name beeps: a 799.7 Hz square wave for 0.247 s, queued', async () => {
+    await page.keyboard.press('Shift+S');
+    await waitForScreen(page, tool, nameScreen, 'the name screen');
+    await page.keyboard.press('Enter');
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => window.oscillatorLog.length === 2, null, { timeout: 10_000 });
+    const [first, second] = await page.evaluate(() => window.oscillatorLog);
+    for (const tone of [first, second]) {
+      assert.equal(tone.type, 'square');
+      assert.ok(Math.abs(tone.hz - 1193182 / 1492) < 0.01, `pitch ${tone.hz}`);
+      assert.ok(Math.abs(tone.stop - tone.start - 0.247) < 1e-6, `length ${tone.stop - tone.start}`);
+    }
+    assert.ok(Math.abs(second.start - first.stop) < 1e-6, 'the second tone starts when the first ends');
+    assert.equal(await page.evaluate(() => window.zafirekStats.frames > 0), true);
+  }],
+
+  ['Turkish letters are typed as code page 857 bytes and F10 stops the lesson', async () => {
+    const keyboard = await turkishKeyboard(page);
+    await keyboard.type('ÇğüıŞ');
+    await page.keyboard.press('Enter');
+    await waitForScreen(page, tool, sectionScreen, 'the section screen');
+    await typeLine(page, 'OPB');
+    await waitForScreen(page, tool, screenHas('PRESS C TO CONTINUE.'), 'the instruction screen');
+    await stopLesson();
+    const rows = await screenRows(page, tool);
+    assert.ok(rows.some((row) => row.startsWith("TEACHER'S MENU")), rows.join('\n'));
+  }],
+
+  ['the save is offered as a download under its exact name, with its exact bytes', async () => {
+    await page.waitForSelector('#saved-link', { timeout: 10_000 });
+    savedName = await page.textContent('#saved-link');
+    assert.match(savedName, /^!B[A-Z_]{5}\.ZF2$/);
+    assert.deepEqual(await scoreLinks(), [savedName]);
+    const { name, bytes } = await download('#saved-link');
+    assert.equal(name, savedName);
+    const lines = bytes.toString('latin1').split('\r\n');
+    assert.equal(lines.length, 103, '102 lines, each ending in CR LF');
+    assert.equal(lines[102], '');
+    assert.ok(lines[0].includes('\x80\xA7\x81\x8D\x9EOPB'), `header: ${JSON.stringify(lines[0])}`);
+    assert.ok(lines[0].includes('OVERALL SCORES FOR \x80\xA7\x81\x8D\x9E:  0'));
+    savedBytes = bytes;
+  }],
+
+  ['the score file survives a reload and a closed browser', async () => {
+    await page.reload();
+    await waitForScreen(page, tool, title, 'the title screen after a reload');
+    assert.deepEqual(await scoreLinks(), [savedName]);
+    const profile = browser.profile;
+    await page.close();
+    await browser.context.close();
+    browser = await launch({ userDataDir: profile });
+    await openPage();
+    await waitForScreen(page, tool, title, 'the title screen in a new browser');
+    assert.deepEqual(await scoreLinks(), [savedName]);
+    const { name, bytes } = await download('#score-list a');
+    assert.equal(name, savedName);
+    assert.ok(bytes.equals(savedBytes), 'the same bytes as when saved');
+  }],
+
+  ['a second student gets a second file; saving again replaces it', async () => {
+    await login('AB', 'OPA');
+    await stopLesson();
+    await page.waitForFunction(() => document.querySelectorAll('#score-list a').length === 2, null, { timeout: 10_000 });
+    assert.deepEqual(await scoreLinks(), ['!AAB.ZF2', savedName].sort());
+    await page.evaluate(() => { document.getElementById('saved-link').dataset.earlier = 'yes'; });
+    await typeLine(page, '4');
+    await page.waitForFunction(() => {
+      const link = document.getElementById('saved-link');
+      return link && !link.dataset.earlier;
+    }, null, { timeout: 10_000 });
+    const second = await download('#saved-link');
+    assert.equal(second.name, '!AAB.ZF2');
+    assert.ok(second.bytes.toString('latin1').split('\r\n')[0].includes('ABOPAABOPA'), 'the header names the player twice');
+    assert.deepEqual(await scoreLinks(), ['!AAB.ZF2', savedName].sort());
+  }],
+
+  ['without a NAVIKOR page beside it the hand-over ends with error 53', async () => {
+    await typeLine(page, '2');
+    await page.waitForSelector('#ended', { state: 'visible', timeout: 15_000 });
+    assert.match(await page.textContent('#end-report'), /Error 53 {2}at pgm-ctr:/);
+    assert.match(await page.textContent('#ended'), /The lesson has ended\./);
+  }],
+
+  ['start again from the end of the program', async () => {
+    await page.click('#again');
+    await waitForScreen(page, tool, title, 'the title screen after starting again');
+  }],
+
+  ['choice 3 restarts without the stack growing; choice 1 ends the program', async () => {
+    const stackAtTitle = [];
+    for (let run = 0; run < 12; run++) {
+      stackAtTitle.push(await page.evaluate(() => Module.stackSave()));
+      await page.keyboard.press('F10');
+      await waitForScreen(page, tool, teacherMenu, "the teacher's menu");
+      await typeLine(page, '3');
+      await waitForScreen(page, tool, title, 'the title screen after a restart');
+    }
+    assert.equal(new Set(stackAtTitle.slice(1)).size, 1, `stack pointer at the title: ${stackAtTitle.join(' ')}`);
+    await page.keyboard.press('F10');
+    await waitForScreen(page, tool, teacherMenu, "the teacher's menu");
+    await typeLine(page, '1');
+    await page.waitForSelector('#ended', { state: 'visible', timeout: 15_000 });
+    assert.equal(await page.textContent('#end-report'), '');
+    assert.equal(await page.locator('#screen').isVisible(), false);
+  }],
+
+  ['with a NAVIKOR page beside it choice 2 opens that page in this one', async () => {
+    await page.close();
+    await openPage(withNavikor.url);
+    await waitForScreen(page, tool, title, 'the title screen');
+    await stopLesson();
+    await typeLine(page, '2');
+    await page.waitForURL(withNavikor.url + 'NAVIKOR.html', { timeout: 15_000 });
+    assert.equal(await page.textContent('#navikor'), 'NAVIKOR menu program stand-in');
+  }],
+]);
+
+await browser.close();
+await server.close();
+await withNavikor.close();
