@@ -11,7 +11,11 @@
 namespace zafirek {
 
 Outcome runSession(Console& console, LessonState& state) {
-    LessonDriver driver(state, console, [&state, &console] { runStopScreen(state, console); });
+    return runSession(console, state, [&state, &console] { runStopScreen(state, console); });
+}
+
+Outcome runSession(Console& console, LessonState& state, std::function<void()> stopScreen) {
+    LessonDriver driver(state, console, std::move(stopScreen));
     using Kind = ControlTransfer::Kind;
     Kind next = Kind::Restart;
     for (;;) {

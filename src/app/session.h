@@ -1,6 +1,7 @@
 // The top-level control loop: the one place that catches control transfers.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "console/console.h"
@@ -19,6 +20,8 @@ struct Outcome {
 // Runs the lesson driver, the abort handler and restarts until the program
 // ends or hands over. Leaves the display as it is; the caller restores it.
 Outcome runSession(Console& console, LessonState& state);
+// The same with another stop screen, for tests of the loop itself.
+Outcome runSession(Console& console, LessonState& state, std::function<void()> stopScreen);
 
 // What a whole program does around a session: run it, hold a fatal report on
 // the screen for a while, wait for the tones, restore the display, print the
