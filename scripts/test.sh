@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: the unit and scenario tests, the
+# end-to-end tests of the window, the terminal and the browser, and the unit
+# tests again under the address and undefined-behaviour sanitizers.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$root"
+bash scripts/deps.sh $(cd scripts/packages && ls *.txt)
+jobs="$(nproc)"
+
+cmake --preset default >/dev/null
+cmake --build --preset default -j"$jobs"
+ctest --preset default -j"$jobs" --timeout 900
+
+cmake --preset sanitize >/dev/null
+cmake --build --preset sanitize -j"$jobs" --target zafirek_tests
+ctest --preset sanitize -j"$jobs" -L unit --timeout 600
