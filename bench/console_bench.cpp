@@ -8,12 +8,16 @@
 namespace zafirek {
 namespace {
 
+constexpr Ticks kBenchTickLimit = 1'000'000'000'000'000;
+
 void pauseTicksPerTick(benchmark::State& state) {
     ScriptedPlatform platform;
+    platform.setIdleLimit(kBenchTickLimit);
+    platform.setTickLimit(kBenchTickLimit);
     Console console(platform);
     const Ticks n = state.range(0);
     for (auto _ : state) console.pauseTicks(n);
-    state.counters["ns_per_tick"] = benchmark::Counter(
+    state.counters["time_per_tick"] = benchmark::Counter(
         static_cast<double>(state.iterations()) * static_cast<double>(n),
         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
@@ -22,6 +26,8 @@ BENCHMARK(pauseTicksPerTick)->Arg(29000)->Arg(10000);
 // The dwell with keys arriving now and then: each key ends one dwell.
 void dwellPollPerTick(benchmark::State& state) {
     ScriptedPlatform platform;
+    platform.setIdleLimit(kBenchTickLimit);
+    platform.setTickLimit(kBenchTickLimit);
     Console console(platform);
     const Ticks n = state.range(0);
     Ticks ticks = 0;
@@ -30,10 +36,29 @@ void dwellPollPerTick(benchmark::State& state) {
         benchmark::DoNotOptimize(console.pollKeyFor(n));
         ticks += n / 2;
     }
-    state.counters["ns_per_tick"] = benchmark::Counter(
+    state.counters["time_per_tick"] = benchmark::Counter(
         static_cast<double>(ticks), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(dwellPollPerTick)->Arg(10000)->Arg(30000);
+
+}  // namespace
+}  // namespace zafirek
+
+namespace zafirek {
+namespace {
+
+// The abort check with nothing pending, as every pass of every loop makes it.
+void stepBoundaryNothingPending(benchmark::State& state) {
+    ScriptedPlatform platform;
+    Console console(platform);
+    console.armAbortKey();
+    console.setAbortHandler([] {});
+    for (auto _ : state) {
+        console.stepBoundary();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(stepBoundaryNothingPending);
 
 }  // namespace
 }  // namespace zafirek
