@@ -1,5 +1,7 @@
 #include "support/harness.h"
 
+#include "platform/scripted/png.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -22,6 +24,10 @@ bool Harness::runUntilStuck(const std::function<void()>& body) {
     }
 }
 
+void writePng(const Pixels& pixels, const std::string& path);
+
+void Harness::savePng(const std::string& path) const { writePng(console.pixels(), path); }
+
 void Harness::prepareLesson() {
     state.spellingLegend = kSpellingLegend;
     state.numberLegend = kNumberLegend;
@@ -43,9 +49,16 @@ std::vector<std::string> splitLines(const std::string& text) {
 
 }  // namespace
 
-std::string compareGolden(const ScreenText& screen, const std::string& name) {
+void writePng(const Pixels& pixels, const std::string& path) {
+    std::ofstream(path, std::ios::binary) << encodePng(pixels, 3);
+}
+
+std::string compareGolden(const Pixels& pixels, const std::string& name) {
     const std::string path = std::string(ZAFIREK_GOLDEN_DIR) + "/" + name + ".txt";
-    const std::string actual = dumpScreen(screen);
+    const std::string actual = dumpScreen(readScreen(pixels));
+    if (const char* pngDir = std::getenv("ZAFIREK_SCREEN_PNG_DIR"); pngDir && *pngDir) {
+        writePng(pixels, std::string(pngDir) + "/" + name + ".png");
+    }
     if (const char* update = std::getenv("ZAFIREK_UPDATE_GOLDEN"); update && *update == '1') {
         std::ofstream(path, std::ios::binary) << actual;
         return {};

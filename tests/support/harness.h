@@ -24,14 +24,17 @@ struct Harness {
     std::string trimmedRow(int r) const;
     // Runs `body` until it returns (false) or the script runs out (true).
     bool runUntilStuck(const std::function<void()>& body);
+    // Writes the screen as a PNG (scale 3), for a person to look at.
+    void savePng(const std::string& path) const;
     // Fills the state as the start-up does: legends, eraser, accumulators, catalogue.
     void prepareLesson();
 };
 
 // Compares the screen with tests/golden/<name>.txt; ZAFIREK_UPDATE_GOLDEN=1
-// writes the file instead. Returns "" when equal, else a readable diff.
-std::string compareGolden(const ScreenText& screen, const std::string& name);
+// writes the file instead. Returns "" when equal, else a readable diff. With
+// ZAFIREK_SCREEN_PNG_DIR set, the screen is also written there as <name>.png.
+std::string compareGolden(const Pixels& pixels, const std::string& name);
 
 }  // namespace zafirek::test
 
-#define EXPECT_GOLDEN(harness, name) EXPECT_EQ("", ::zafirek::test::compareGolden((harness).screen(), name))
+#define EXPECT_GOLDEN(harness, name) EXPECT_EQ("", ::zafirek::test::compareGolden((harness).console.pixels(), name))
