@@ -111,6 +111,9 @@ public:
         foundCursor_ = curs_set(0);
         if (has_colors()) {
             start_color();
+            // Outside the grid the terminal keeps its own colours, and clearing
+            // needs no painting of blanks.
+            use_default_colors();
             const bool bright = COLORS >= 16;
             init_pair(1, bright ? COLOR_CYAN + 8 : COLOR_CYAN, COLOR_BLACK);
             init_pair(2, bright ? COLOR_MAGENTA + 8 : COLOR_MAGENTA, COLOR_BLACK);

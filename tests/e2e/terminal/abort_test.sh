@@ -14,6 +14,5 @@ for key in F10 S-F10 C-F10 M-F10; do
     wait_program_end
     [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS after $key"
     expect_terminal_restored
-    keys clear Enter
 done
 echo "PASS"

@@ -4,7 +4,11 @@
 . "$(dirname "$0")/tmux_lib.sh"
 
 start_shell
+# Started in a terminal that is too small: the request first, then the title.
+tm resize-window -t "$PANE" -x 40 -y 24
 start_program
+wait_until "the request to enlarge at start" sh -c "tmux -L '$SOCKET' capture-pane -p -t '$PANE' | head -1 | grep -q 'nlarge'"
+tm resize-window -t "$PANE" -x 80 -y 30
 expect_at 3 8 "┌"
 
 for size in "30 20" "39 30" "80 24"; do

@@ -33,6 +33,5 @@ for entry in "${cases[@]}"; do
         [ -s "$WORK/!CMEHME.ZF2" ] || fail "SIG$signal: the lesson was not saved: $(ls "$WORK")"
     fi
     expect_terminal_restored
-    keys clear Enter
 done
 echo "PASS"

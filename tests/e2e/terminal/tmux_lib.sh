@@ -66,13 +66,20 @@ type_text() { tm send-keys -t "$PANE" -l "$1"; }
 start_shell() {
     tm new-session -d -x 80 -y 30 -s "$PANE" -c "$WORK" \
         "env -u PROMPT_COMMAND PS1='$ ' bash --norc --noprofile -i"
-    wait_until "the shell prompt" row_is 1 '$'
+    wait_until "the shell prompt" last_row_is '$'
 }
 
 # Runs the program from the shell, noting the terminal's modes before and
 # after and the exit status. A script in between keeps the interactive shell
 # from mending the modes before they are noted.
 start_program() {
+    type_program_command
+    keys Enter
+    wait_until "the program to start" program_pid_now
+}
+
+# The command that start_program runs, typed but not yet entered.
+type_program_command() {
     rm -f "$WORK/stty.before" "$WORK/stty.after" "$WORK/exit.status"
     cat >"$WORK/run.sh" <<'RUN'
 stty -g > stty.before
@@ -80,8 +87,7 @@ stty -g > stty.before
 echo $? > exit.status
 stty -g > stty.after
 RUN
-    keys "bash run.sh '$PROGRAM'; clear" Enter
-    wait_until "the program to start" program_pid_now
+    keys "bash run.sh '$PROGRAM'"
 }
 
 program_pid_now() {
@@ -112,10 +118,12 @@ expect_terminal_restored() {
     [ "$(pane_flag cursor_flag)" = 1 ] || fail "cursor left hidden"
     [ "$(pane_flag keypad_cursor_flag)" = 0 ] || fail "cursor keys left in application mode"
     local word="echoed$RANDOM"
-    wait_until "a shell prompt" row_is 1 '$'
+    wait_until "a shell prompt" last_row_is '$'
     keys "echo $word" Enter
     wait_until "the shell to echo" echo_seen "$word"
 }
+
+last_row_is() { [ "$(pane | sed '/^ *$/d' | tail -1 | sed 's/ *$//')" = "$1" ]; }
 
 echo_seen() { pane | grep -qx "\\$ echo $1" && pane | grep -qx "$1"; }
 
