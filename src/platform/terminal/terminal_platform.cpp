@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <deque>
 #include <utility>
 #include <langinfo.h>
@@ -205,26 +206,51 @@ private:
         if (takeResizeSignal()) fitToTerminal();
         ringDueBells();
         if (inputGone_) return;
-        wint_t ch = 0;
         for (;;) {
-            const int got = wget_wch(stdscr, &ch);
-            if (got == ERR) break;
+            int code = 0;
+            bool isKeyCode = false;
+            if (!readKey(code, isKeyCode)) break;
+            if (code < 0) continue;
+            if (isKeyCode && code == KEY_RESIZE) {
+                fitToTerminal();
+                continue;
+            }
             std::string text;
-            if (got == KEY_CODE_YES) {
-                if (ch == KEY_RESIZE) {
-                    fitToTerminal();
-                    continue;
-                }
-                const char* name = keyname(static_cast<int>(ch));
-                text = keyTextForKeyCode(static_cast<int>(ch), name ? name : "");
+            if (isKeyCode) {
+                const char* name = keyname(code);
+                text = keyTextForKeyCode(code, name ? name : "");
             } else {
-                text = keyTextForChar(static_cast<char32_t>(ch));
+                text = keyTextForChar(static_cast<char32_t>(code));
             }
             // While the lesson is paused for a small terminal its keys go nowhere.
             if (!text.empty() && !clock_.paused() && keys_.size() < kMaxTypeAhead) {
                 keys_.push_back(std::move(text));
             }
         }
+    }
+
+    // The next key: a function-key code, or a character as a Unicode code point
+    // (-1 for a byte the locale does not know). False when none is waiting.
+    bool readKey(int& code, bool& isKeyCode) {
+        if (unicode_) {
+            wint_t ch = 0;
+            const int got = wget_wch(stdscr, &ch);
+            if (got == ERR) return false;
+            code = static_cast<int>(ch);
+            isKeyCode = got == KEY_CODE_YES;
+            return true;
+        }
+        // A single-byte locale (ISO 8859-9, or plain C): byte by byte, so that a
+        // byte the locale does not know cannot swallow the keys after it.
+        const int got = wgetch(stdscr);
+        if (got == ERR) return false;
+        isKeyCode = got >= KEY_MIN;
+        code = got;
+        if (!isKeyCode && got >= 0x80) {
+            const wint_t wide = btowc(got);
+            code = wide == WEOF ? -1 : static_cast<int>(wide);
+        }
+        return true;
     }
 
     // Sleeps until real time `wakeAt`, a key or a signal.
