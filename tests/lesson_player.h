@@ -18,7 +18,7 @@
 namespace zafirek::test {
 
 class LessonPlayer final : public Platform {
-public:
+  public:
     enum class Question { Spelling, Pronunciation };
 
     ScriptedPlatform scripted;
@@ -89,7 +89,7 @@ public:
     int execProgram(const std::string& name) override { return scripted.execProgram(name); }
     void restoreDisplay() override { scripted.restoreDisplay(); }
 
-private:
+  private:
     void react(Ticks deadline) {
         if (scripted.pendingEvents() > 0) return;  // still typing what was decided
         if (onWait) onWait(*this);
@@ -143,8 +143,8 @@ private:
         }
         const std::string& line = state.wordLog[state.wordNumber];
         if (!(line.ends_with("//") || line.ends_with(". "))) return 0;  // a pick being judged
-        const Question question = row(20) == padded(state.spellingLegend) ? Question::Spelling
-                                                                          : Question::Pronunciation;
+        const Question question =
+            row(20) == padded(state.spellingLegend) ? Question::Spelling : Question::Pronunciation;
         const int option = static_cast<int>(at - 1) / 10 + 1;
         return option == wantedOption(question, line) ? option : 0;
     }

@@ -6,9 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
-#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -24,7 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class PosixSaveTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char pattern[] = "/tmp/zafirek-save-XXXXXX";
         ASSERT_NE(::mkdtemp(pattern), nullptr);
@@ -118,8 +118,8 @@ struct FailureCase {
 
 TEST_F(PosixSaveTest, FailuresReturnTheErrorAndTouchNothing) {
     const FailureCase cases[] = {
-        {"missing directory", [](const std::string&, const std::string& root) { return root + "/gone"; },
-         ENOENT},
+        {"missing directory",
+         [](const std::string&, const std::string& root) { return root + "/gone"; }, ENOENT},
         {"a file as directory",
          [](const std::string&, const std::string& root) { return root + "/plain"; }, ENOTDIR},
     };

@@ -20,8 +20,9 @@ using test::Harness;
 using test::LessonPlayer;
 
 const std::string kBlanks40(40, ' ');
-const std::string kLegendLine = std::string(kSpellingLegend) + "     " + std::string(kNumberLegend) +
-                                "    " + std::string(kPronunciationLegend);
+const std::string kLegendLine = std::string(kSpellingLegend) + "     " +
+                                std::string(kNumberLegend) + "    " +
+                                std::string(kPronunciationLegend);
 
 // A whole file from its header line and log lines 1, 2, ...; the rest empty.
 std::string scoreFile(const std::string& header, const std::vector<std::string>& log) {
@@ -61,8 +62,8 @@ TEST(ScoreFile, WorkedExampleFirstAndSecondSave) {
     h.console.moveCursor(21, 1);
     save(h);
 
-    const std::string first = "!CSTUDE.ZF2   03-15-1996    10:42:07      STUDENT1OPC   " + kBlanks40 +
-                              "OVERALL SCORES FOR STUDENT1:  57";
+    const std::string first = "!CSTUDE.ZF2   03-15-1996    10:42:07      STUDENT1OPC   " +
+                              kBlanks40 + "OVERALL SCORES FOR STUDENT1:  57";
     ASSERT_EQ(128u, first.size());
     ASSERT_EQ(121u, kLegendLine.size());
     const std::string file = h.platform.fileBytes("!CSTUDE.ZF2");
@@ -74,9 +75,9 @@ TEST(ScoreFile, WorkedExampleFirstAndSecondSave) {
 
     h.platform.setClock({1996, 3, 15, 10, 45, 30, 60});
     save(h);
-    const std::string second = "!CSTUDE.ZF2   03-15-1996    10:45:31      STUDENT1OPCSTUDENT1OPC      " +
-                               kBlanks40 + "OVERALL SCORES FOR STUDENT1:  57" +
-                               "OVERALL SCORES FOR STUDENT1:  57";
+    const std::string second =
+        "!CSTUDE.ZF2   03-15-1996    10:45:31      STUDENT1OPCSTUDENT1OPC      " + kBlanks40 +
+        "OVERALL SCORES FOR STUDENT1:  57" + "OVERALL SCORES FOR STUDENT1:  57";
     ASSERT_EQ(174u, second.size());
     EXPECT_EQ(scoreFile(second, {line1}), h.platform.fileBytes("!CSTUDE.ZF2"));
     EXPECT_EQ("SAVING SCORES ...", h.trimmedRow(22));
@@ -98,7 +99,8 @@ TEST(ScoreFile, ScoreTexts) {
     const struct {
         long long score;
         const char* entry;
-    } cases[] = {{-3, "OVERALL SCORES FOR B12: -3"}, {0, "OVERALL SCORES FOR B12:  0"},
+    } cases[] = {{-3, "OVERALL SCORES FOR B12: -3"},
+                 {0, "OVERALL SCORES FOR B12:  0"},
                  {219, "OVERALL SCORES FOR B12:  219"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.entry);
@@ -172,10 +174,10 @@ TEST(ScoreFile, FailedSaveShowsTheReportKeepsTheEarlierFileAndWaitsForAKey) {
         int osError;
         const char* report;
     } cases[] = {
-        {ENOSPC, "Error 61  at pgm-ctr: 410"}, {EROFS, "Error 70  at pgm-ctr: 410"},
-        {EACCES, "Error 75  at pgm-ctr: 410"}, {EPERM, "Error 75  at pgm-ctr: 410"},
+        {ENOSPC, "Error 61  at pgm-ctr: 410"},  {EROFS, "Error 70  at pgm-ctr: 410"},
+        {EACCES, "Error 75  at pgm-ctr: 410"},  {EPERM, "Error 75  at pgm-ctr: 410"},
         {ENOTDIR, "Error 76  at pgm-ctr: 410"}, {ENOENT, "Error 53  at pgm-ctr: 410"},
-        {EIO, "Error 57  at pgm-ctr: 410"},    {EINVAL, "Error 51  at pgm-ctr: 410"},
+        {EIO, "Error 57  at pgm-ctr: 410"},     {EINVAL, "Error 51  at pgm-ctr: 410"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.report);
@@ -235,8 +237,8 @@ TEST(ScoreFile, CompleteLessonOfSeventyThreeVerbs) {
     // Word 41 gives 1 after two minuses; every other word gives 3.
     const long long score = 2 + 3 * 39 + 1 + 3 * 32;
     EXPECT_EQ(score, p.state.roster[1].score);
-    const std::string header = "!CSTUDE.ZF2   03-15-1996    10:42:07      STUDENT1OPC   " + kBlanks40 +
-                               "OVERALL SCORES FOR STUDENT1:  " + std::to_string(score);
+    const std::string header = "!CSTUDE.ZF2   03-15-1996    10:42:07      STUDENT1OPC   " +
+                               kBlanks40 + "OVERALL SCORES FOR STUDENT1:  " + std::to_string(score);
     EXPECT_EQ(scoreFile(header, log), p.scripted.fileBytes("!CSTUDE.ZF2"));
 }
 
@@ -249,8 +251,8 @@ TEST(ScoreFile, LessonStoppedAtWordFiveWhileItsPickRises) {
     std::vector<std::string> log;
     for (int w = 1; w <= 4; ++w) log.push_back(rightLine(p.state, w));
     log.push_back(" 5.  4 ");
-    const std::string header = "!CSTUDE.ZF2   03-15-1996    10:42:07      STUDENT1OPC   " + kBlanks40 +
-                               "OVERALL SCORES FOR STUDENT1:  12";
+    const std::string header = "!CSTUDE.ZF2   03-15-1996    10:42:07      STUDENT1OPC   " +
+                               kBlanks40 + "OVERALL SCORES FOR STUDENT1:  12";
     EXPECT_EQ(scoreFile(header, log), p.scripted.fileBytes("!CSTUDE.ZF2"));
 }
 
@@ -258,7 +260,8 @@ TEST(ScoreFile, StoppedAtTheTitleSavesWithNoPlayer) {
     Harness h;
     h.platform.f10(1);
     EXPECT_TRUE(h.runUntilStuck([&] { runSession(h.console, h.state); }));
-    const std::string header = "!.ZF2         03-15-1996    10:42:07      " + std::string(14, ' ') + kBlanks40;
+    const std::string header =
+        "!.ZF2         03-15-1996    10:42:07      " + std::string(14, ' ') + kBlanks40;
     EXPECT_EQ(scoreFile(header, {}), h.platform.fileBytes("!.ZF2"));
     EXPECT_EQ(std::vector<std::string>{"!.ZF2"}, h.platform.fileNames());
 }
@@ -274,8 +277,8 @@ TEST(ScoreFile, CloseDuringTheLessonSavesWhatWasDone) {
     ASSERT_FALSE(p.play(&outcome));
     EXPECT_EQ(Outcome::Kind::Ended, outcome.kind);
     std::vector<std::string> log = {rightLine(p.state, 1), rightLine(p.state, 2), " 3. "};
-    const std::string header = "!CSTUDE.ZF2   03-15-1996    10:42:07      STUDENT1OPC   " + kBlanks40 +
-                               "OVERALL SCORES FOR STUDENT1:  6";
+    const std::string header = "!CSTUDE.ZF2   03-15-1996    10:42:07      STUDENT1OPC   " +
+                               kBlanks40 + "OVERALL SCORES FOR STUDENT1:  6";
     EXPECT_EQ(scoreFile(header, log), p.scripted.fileBytes("!CSTUDE.ZF2"));
 }
 
@@ -296,7 +299,8 @@ TEST(ScoreFile, CloseRightAfterASaveDoesNotSaveAgain) {
     };
     ASSERT_FALSE(p.play());
     const std::string file = p.scripted.fileBytes("!CSTUDE.ZF2");
-    EXPECT_TRUE(file.starts_with("!CSTUDE.ZF2   03-15-1996    10:42:07      STUDENT1OPC   ")) << file;
+    EXPECT_TRUE(file.starts_with("!CSTUDE.ZF2   03-15-1996    10:42:07      STUDENT1OPC   "))
+        << file;
 }
 
 TEST(ScoreFile, CloseAfterAFailedSaveSavesAgain) {
@@ -314,7 +318,8 @@ TEST(ScoreFile, CloseAfterAFailedSaveSavesAgain) {
     ASSERT_FALSE(p.play());
     EXPECT_TRUE(closed);
     const std::string file = p.scripted.fileBytes("!CSTUDE.ZF2");
-    EXPECT_TRUE(file.starts_with("!CSTUDE.ZF2   03-15-1996    10:42:07      STUDENT1OPCSTUDENT1OPC"))
+    EXPECT_TRUE(
+        file.starts_with("!CSTUDE.ZF2   03-15-1996    10:42:07      STUDENT1OPCSTUDENT1OPC"))
         << file.substr(0, 80);
 }
 

@@ -54,7 +54,8 @@ TEST(StopScreen, ShowsQuestionAndScoresThenBlinksThreeTimes) {
     const struct {
         Ticks limit;
         bool messageShown;
-    } cases[] = {{499, false}, {999, true}, {1499, false}, {1999, true}, {2499, false}, {2999, true}};
+    } cases[] = {{499, false}, {999, true},   {1499, false},
+                 {1999, true}, {2499, false}, {2999, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.limit);
         Harness h;
@@ -215,7 +216,8 @@ TEST(TeacherMenu, F10AfterACompleteLessonShowsTheStopScreenOnceMore) {
     p.atMenu = [](LessonPlayer& q) {
         const Ticks now = q.scripted.now();
         if (q.menusSeen() == 1) {
-            // F10 in the middle of typing "4": the entry ends, the stop screen comes, "4" is dropped.
+            // F10 in the middle of typing "4": the entry ends, the stop screen comes, "4" is
+            // dropped.
             q.scripted.type(now, "4");
             q.scripted.f10(now + 5);
             q.scripted.key(now + 10, "\r");
@@ -261,11 +263,14 @@ TEST(TeacherMenu, RunAgainClearsEverythingAndF10WorksAgain) {
         q.loginName = "B12";
         q.section = "OPA";
         // The next lesson is stopped as soon as its first choice is up.
-        q.pressF10When = [](const LessonPlayer& r) { return r.row(19).find("XXXXX") != std::string::npos; };
+        q.pressF10When = [](const LessonPlayer& r) {
+            return r.row(19).find("XXXXX") != std::string::npos;
+        };
     };
     std::vector<std::string> firstSpellingHeader;
     p.onWait = [&firstSpellingHeader](LessonPlayer& q) {
-        if (q.menusSeen() == 1 && q.rowStartsWith(3, "         WORD #") && firstSpellingHeader.empty()) {
+        if (q.menusSeen() == 1 && q.rowStartsWith(3, "         WORD #") &&
+            firstSpellingHeader.empty()) {
             firstSpellingHeader = {q.row(1), q.row(3)};
         }
     };

@@ -13,7 +13,7 @@ constexpr int kZoneColumns = 14;
 
 // The file as it is built in memory before the one write that puts it on disk.
 class ScoreFileText {
-public:
+  public:
     void write(std::string_view text) {
         bytes_ += text;
         columnCount_ += text.size();
@@ -26,7 +26,7 @@ public:
     }
     const std::string& bytes() const { return bytes_; }
 
-private:
+  private:
     std::string bytes_;
     size_t columnCount_ = 0;
 };
@@ -136,7 +136,8 @@ void appendPlayerEntries(LessonState& state, Console& console, int k) {
     console.stepBoundary();
     state.namesAndSections += player.loginName + player.section;
     console.stepBoundary();
-    state.overallScores += "OVERALL SCORES FOR " + player.loginName + ": " + numberText(player.score);
+    state.overallScores +=
+        "OVERALL SCORES FOR " + player.loginName + ": " + numberText(player.score);
 }
 
 // Builds the file and puts it on disk in one platform call. No key is read
