@@ -45,8 +45,10 @@ Outcome runSession(Console& console, LessonState& state, std::function<void()> s
         console.resetAbortKey();
         try {
             saveBeforeClosing(state, console);
-        } catch (const ControlTransfer&) {
+        } catch (const ControlTransfer& failure) {
+            // A failed last save must not look like success.
             ZAFIREK_RESTORE_STACK();
+            return {Outcome::Kind::Ended, failure.exitStatus, {}, failure.report};
         }
         return {Outcome::Kind::Ended, 0, {}, {}};
     }
