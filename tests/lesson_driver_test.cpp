@@ -2,6 +2,8 @@
 // the abort key and restarts through the session loop.
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include <gtest/gtest.h>
 
 #include "app/session.h"
@@ -199,6 +201,34 @@ TEST(SessionLoop, HandoverAndFatalOutcomes) {
     const Outcome handover = runAndStop([&] { h.console.runProgram("NAVIKOR"); });
     EXPECT_EQ(Outcome::Kind::Handover, handover.kind);
     EXPECT_EQ("NAVIKOR", handover.program);
+}
+
+}  // namespace
+}  // namespace zafirek::test
+
+namespace zafirek::test {
+namespace {
+
+TEST(SessionLoop, CloseRequestSavesTheLessonOrReportsWhyNot) {
+    for (const int osError : {0, ENOSPC}) {
+        SCOPED_TRACE(osError);
+        Harness h;
+        h.platform.type(10, "S");
+        h.platform.typeLine(20, "ABC");
+        h.platform.typeLine(30, "OPA");
+        h.platform.closeAt(40);
+        if (osError != 0) h.platform.failSaves(osError);
+        const Outcome outcome = runSession(h.console, h.state);
+        EXPECT_EQ(Outcome::Kind::Ended, outcome.kind);
+        if (osError == 0) {
+            EXPECT_EQ(0, outcome.exitStatus);
+            EXPECT_NE("", h.platform.fileBytes("!AABC.ZF2"));
+        } else {
+            EXPECT_NE(0, outcome.exitStatus);
+            EXPECT_EQ("Error 61  at pgm-ctr: 410 ", outcome.report);
+            EXPECT_EQ("", h.platform.fileBytes("!AABC.ZF2"));
+        }
+    }
 }
 
 }  // namespace
