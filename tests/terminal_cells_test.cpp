@@ -15,31 +15,37 @@
 namespace zafirek::test {
 namespace {
 
-bool isControlCode(int code) { return code == 7 || (code >= 9 && code <= 13) || (code >= 28 && code <= 31); }
+bool isControlCode(int code) {
+    return code == 7 || (code >= 9 && code <= 13) || (code >= 28 && code <= 31);
+}
 
 // The glyph of `code` put straight into a cell, inverted as the entry mark would be.
 void drawGlyph(Pixels& pixels, int row, int col, int code, bool inverted = false) {
     for (int y = 0; y < 8; ++y) {
         for (int x = 0; x < 8; ++x) {
             const bool on = (kFont[code][y] >> (7 - x)) & 1;
-            pixels[((row - 1) * 8 + y) * kSurfaceWidthPx + (col - 1) * 8 + x] = (on != inverted) ? 3 : 0;
+            pixels[((row - 1) * 8 + y) * kSurfaceWidthPx + (col - 1) * 8 + x] =
+                (on != inverted) ? 3 : 0;
         }
     }
 }
 
 TEST(TerminalCells, GlyphsReadBackAsTheirCharacters) {
     const std::map<int, char32_t> expected = {
-        {'A', U'A'},      {'z', U'z'},      {'0', U'0'},      {'?', U'?'},      {' ', U' '},
-        {0x80, U'\u00C7'}, {0x81, U'\u00FC'}, {0x87, U'\u00E7'}, {0x8D, U'\u0131'}, {0x98, U'\u0130'},
-        {0x94, U'\u00F6'}, {0x99, U'\u00D6'}, {0x9A, U'\u00DC'}, {0x9E, U'\u015E'}, {0x9F, U'\u015F'},
-        {0xA6, U'\u011E'}, {0xA7, U'\u011F'}, {1, U'\u263A'},    {3, U'\u2665'},    {6, U'\u2660'},
-        {24, U'\u2191'},   {27, U'\u2190'},   {127, U'\u2302'},  {0xB0, U'\uFFFD'}, {0xFF, U'\uFFFD'},
+        {'A', U'A'},       {'z', U'z'},       {'0', U'0'},       {'?', U'?'},
+        {' ', U' '},       {0x80, U'\u00C7'}, {0x81, U'\u00FC'}, {0x87, U'\u00E7'},
+        {0x8D, U'\u0131'}, {0x98, U'\u0130'}, {0x94, U'\u00F6'}, {0x99, U'\u00D6'},
+        {0x9A, U'\u00DC'}, {0x9E, U'\u015E'}, {0x9F, U'\u015F'}, {0xA6, U'\u011E'},
+        {0xA7, U'\u011F'}, {1, U'\u263A'},    {3, U'\u2665'},    {6, U'\u2660'},
+        {24, U'\u2191'},   {27, U'\u2190'},   {127, U'\u2302'},  {0xB0, U'\uFFFD'},
+        {0xFF, U'\uFFFD'},
     };
     for (const auto& [code, ch] : expected) {
         Pixels pixels{};
         drawGlyph(pixels, 7, 12, code);
         const TermCell cell = termCellAt(pixels, 7, 12);
-        EXPECT_EQ(static_cast<std::uint32_t>(ch), static_cast<std::uint32_t>(cell.ch)) << "code " << code;
+        EXPECT_EQ(static_cast<std::uint32_t>(ch), static_cast<std::uint32_t>(cell.ch))
+            << "code " << code;
         EXPECT_FALSE(cell.inverted) << "code " << code;
         EXPECT_EQ(3, cell.colour) << "code " << code;
     }
@@ -137,7 +143,8 @@ TEST_F(PenArt, LinesThroughACellBecomeTheBoxCharacterThatFollowsThem) {
         h.console.penColour(1);
         for (const Stroke& s : c.strokes) line(s.x0, s.y0, s.x1, s.y1);
         const TermCell got = cell(10, 10);
-        EXPECT_EQ(static_cast<std::uint32_t>(c.expected), static_cast<std::uint32_t>(got.ch)) << c.what;
+        EXPECT_EQ(static_cast<std::uint32_t>(c.expected), static_cast<std::uint32_t>(got.ch))
+            << c.what;
         EXPECT_EQ(1, got.colour) << c.what;
         EXPECT_FALSE(got.inverted) << c.what;
     }

@@ -1,8 +1,8 @@
 // Lesson time that stands still while the terminal is too small, and the bells
 // that stand in for queued tones.
-#include <gtest/gtest.h>
-
 #include "platform/terminal/terminal_clock.h"
+
+#include <gtest/gtest.h>
 
 namespace zafirek {
 namespace {

@@ -29,10 +29,18 @@ struct HighLetter {
 
 // The Turkish letters of code page 857 that the font draws.
 constexpr std::array<HighLetter, 12> kTurkishLetters = {{
-    {0x80, U'\u00C7', 'C'}, {0x81, U'\u00FC', 'u'}, {0x87, U'\u00E7', 'c'},
-    {0x8D, U'\u0131', 'i'}, {0x94, U'\u00F6', 'o'}, {0x98, U'\u0130', 'I'},
-    {0x99, U'\u00D6', 'O'}, {0x9A, U'\u00DC', 'U'}, {0x9E, U'\u015E', 'S'},
-    {0x9F, U'\u015F', 's'}, {0xA6, U'\u011E', 'G'}, {0xA7, U'\u011F', 'g'},
+    {0x80, U'\u00C7', 'C'},
+    {0x81, U'\u00FC', 'u'},
+    {0x87, U'\u00E7', 'c'},
+    {0x8D, U'\u0131', 'i'},
+    {0x94, U'\u00F6', 'o'},
+    {0x98, U'\u0130', 'I'},
+    {0x99, U'\u00D6', 'O'},
+    {0x9A, U'\u00DC', 'U'},
+    {0x9E, U'\u015E', 'S'},
+    {0x9F, U'\u015F', 's'},
+    {0xA6, U'\u011E', 'G'},
+    {0xA7, U'\u011F', 'g'},
 }};
 
 // Which way lines leave a cell.
@@ -193,18 +201,30 @@ char asciiFallback(char32_t ch) {
         if (letter.ch == ch) return letter.ascii;
     }
     switch (ch) {
-        case U'\u2572': return '\\';
-        case U'\u2571': return '/';
-        case U'\u00B7': return '.';
-        case U'\u2191': return '^';
-        case U'\u2193': return 'v';
-        case U'\u2192': return '>';
-        case U'\u2190': return '<';
-        case U'\u25BA': return '>';
-        case U'\u25C4': return '<';
-        case U'\u2302': return '^';
-        case kUnknownChar: return '?';
-        default: return ch >= U'\u2500' && ch <= U'\u257F' ? '+' : '*';
+        case U'\u2572':
+            return '\\';
+        case U'\u2571':
+            return '/';
+        case U'\u00B7':
+            return '.';
+        case U'\u2191':
+            return '^';
+        case U'\u2193':
+            return 'v';
+        case U'\u2192':
+            return '>';
+        case U'\u2190':
+            return '<';
+        case U'\u25BA':
+            return '>';
+        case U'\u25C4':
+            return '<';
+        case U'\u2302':
+            return '^';
+        case kUnknownChar:
+            return '?';
+        default:
+            return ch >= U'\u2500' && ch <= U'\u257F' ? '+' : '*';
     }
 }
 

@@ -1,12 +1,15 @@
 #include "platform/terminal/key_decode.h"
 
-#include <array>
 #include <curses.h>
+
+#include <array>
 
 namespace zafirek {
 namespace {
 
-std::string scanKey(int scanCode) { return std::string{'\0', static_cast<char>(scanCode)}; }
+std::string scanKey(int scanCode) {
+    return std::string{'\0', static_cast<char>(scanCode)};
+}
 
 struct KeyScan {
     int code = 0;
@@ -16,14 +19,12 @@ struct KeyScan {
 // ncurses codes of keys without a character, with their PC scan codes. Shifted
 // cursor keys give the same codes as unshifted ones, as on the PC.
 constexpr KeyScan kKeyCodes[] = {
-    {KEY_UP, 72},      {KEY_DOWN, 80},   {KEY_LEFT, 75},      {KEY_RIGHT, 77},
-    {KEY_HOME, 71},    {KEY_END, 79},    {KEY_PPAGE, 73},     {KEY_NPAGE, 81},
-    {KEY_IC, 82},      {KEY_DC, 83},     {KEY_A1, 71},        {KEY_A3, 73},
-    {KEY_B2, 76},      {KEY_C1, 79},     {KEY_C3, 81},        {KEY_SR, 72},
-    {KEY_SF, 80},      {KEY_SLEFT, 75},  {KEY_SRIGHT, 77},    {KEY_SHOME, 71},
-    {KEY_SEND, 79},    {KEY_SPREVIOUS, 73}, {KEY_SNEXT, 81},  {KEY_SIC, 82},
-    {KEY_SDC, 83},     {KEY_FIND, 71},   {KEY_SELECT, 79},    {KEY_BEG, 76},
-    {KEY_BTAB, 15},
+    {KEY_UP, 72},   {KEY_DOWN, 80},      {KEY_LEFT, 75},  {KEY_RIGHT, 77},  {KEY_HOME, 71},
+    {KEY_END, 79},  {KEY_PPAGE, 73},     {KEY_NPAGE, 81}, {KEY_IC, 82},     {KEY_DC, 83},
+    {KEY_A1, 71},   {KEY_A3, 73},        {KEY_B2, 76},    {KEY_C1, 79},     {KEY_C3, 81},
+    {KEY_SR, 72},   {KEY_SF, 80},        {KEY_SLEFT, 75}, {KEY_SRIGHT, 77}, {KEY_SHOME, 71},
+    {KEY_SEND, 79}, {KEY_SPREVIOUS, 73}, {KEY_SNEXT, 81}, {KEY_SIC, 82},    {KEY_SDC, 83},
+    {KEY_FIND, 71}, {KEY_SELECT, 79},    {KEY_BEG, 76},   {KEY_BTAB, 15},
 };
 
 // PC scan codes of F1-F12: plain, Shift, Ctrl, Alt.
@@ -55,9 +56,15 @@ struct NamedKey {
 // a digit for the modifiers (2 Shift, 3 Alt, 4 Shift+Alt, 5 Ctrl, 6 Shift+Ctrl,
 // 7 Alt+Ctrl, 8 all three).
 constexpr std::array<NamedKey, 10> kNamedKeys = {{
-    {"kUP", 72, 141, 152},  {"kDN", 80, 145, 160},  {"kLFT", 75, 115, 155},
-    {"kRIT", 77, 116, 157}, {"kHOM", 71, 119, 151}, {"kEND", 79, 117, 159},
-    {"kPRV", 73, 132, 153}, {"kNXT", 81, 118, 161}, {"kIC", 82, 146, 162},
+    {"kUP", 72, 141, 152},
+    {"kDN", 80, 145, 160},
+    {"kLFT", 75, 115, 155},
+    {"kRIT", 77, 116, 157},
+    {"kHOM", 71, 119, 151},
+    {"kEND", 79, 117, 159},
+    {"kPRV", 73, 132, 153},
+    {"kNXT", 81, 118, 161},
+    {"kIC", 82, 146, 162},
     {"kDC", 83, 147, 163},
 }};
 
@@ -68,10 +75,18 @@ int namedKeyScan(std::string_view name) {
         if (rest.empty()) return key.plain;
         if (rest.size() != 1) return 0;
         switch (rest[0]) {
-            case '2': return key.plain;
-            case '3': case '4': return key.alt;
-            case '5': case '6': case '7': case '8': return key.ctrl;
-            default: return 0;
+            case '2':
+                return key.plain;
+            case '3':
+            case '4':
+                return key.alt;
+            case '5':
+            case '6':
+            case '7':
+            case '8':
+                return key.ctrl;
+            default:
+                return 0;
         }
     }
     return 0;
@@ -83,9 +98,18 @@ struct TurkishLetter {
 };
 
 constexpr std::array<TurkishLetter, 12> kTurkish = {{
-    {U'\u00C7', 0x80}, {U'\u00FC', 0x81}, {U'\u00E7', 0x87}, {U'\u0131', 0x8D},
-    {U'\u00F6', 0x94}, {U'\u0130', 0x98}, {U'\u00D6', 0x99}, {U'\u00DC', 0x9A},
-    {U'\u015E', 0x9E}, {U'\u015F', 0x9F}, {U'\u011E', 0xA6}, {U'\u011F', 0xA7},
+    {U'\u00C7', 0x80},
+    {U'\u00FC', 0x81},
+    {U'\u00E7', 0x87},
+    {U'\u0131', 0x8D},
+    {U'\u00F6', 0x94},
+    {U'\u0130', 0x98},
+    {U'\u00D6', 0x99},
+    {U'\u00DC', 0x9A},
+    {U'\u015E', 0x9E},
+    {U'\u015F', 0x9F},
+    {U'\u011E', 0xA6},
+    {U'\u011F', 0xA7},
 }};
 
 }  // namespace
@@ -101,7 +125,8 @@ std::string keyTextForChar(char32_t ch) {
     if (ch == 0) return scanKey(3);  // Ctrl+Space / Ctrl+@, as the PC gives it
     if (ch == 127) return "\b";      // what most terminals send for Backspace
     if (ch < 127) return std::string(1, static_cast<char>(ch));
-    if (const unsigned char code = cp857ForTurkish(ch)) return std::string(1, static_cast<char>(code));
+    if (const unsigned char code = cp857ForTurkish(ch))
+        return std::string(1, static_cast<char>(code));
     return "";
 }
 

@@ -42,6 +42,8 @@ int BellQueue::takeDue(Ticks realNow) {
     return due;
 }
 
-Ticks BellQueue::nextBellAt() const { return starts_.empty() ? kNoDeadline : starts_.front(); }
+Ticks BellQueue::nextBellAt() const {
+    return starts_.empty() ? kNoDeadline : starts_.front();
+}
 
 }  // namespace zafirek

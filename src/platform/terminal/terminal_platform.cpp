@@ -3,6 +3,12 @@
 // the terminal's own description. Waits sleep in poll on the terminal.
 #include "platform/terminal/terminal_platform.h"
 
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -13,11 +19,6 @@
 #include <cwchar>
 #include <deque>
 #include <utility>
-#include <langinfo.h>
-#include <poll.h>
-#include <sys/ioctl.h>
-#include <termios.h>
-#include <unistd.h>
 
 #include "platform/posix/posix_system.h"
 #include "platform/terminal/cell_art.h"
@@ -52,24 +53,41 @@ std::string resetBytesFromTerminfo() {
 
 chtype lineSetFor(char32_t ch) {
     switch (ch) {
-        case U'\u2500': case U'\u2574': case U'\u2576': return ACS_HLINE;
-        case U'\u2502': case U'\u2575': case U'\u2577': return ACS_VLINE;
-        case U'\u250C': return ACS_ULCORNER;
-        case U'\u2510': return ACS_URCORNER;
-        case U'\u2514': return ACS_LLCORNER;
-        case U'\u2518': return ACS_LRCORNER;
-        case U'\u251C': return ACS_LTEE;
-        case U'\u2524': return ACS_RTEE;
-        case U'\u252C': return ACS_TTEE;
-        case U'\u2534': return ACS_BTEE;
-        case U'\u253C': return ACS_PLUS;
-        case U'\u2592': return ACS_CKBOARD;
-        default: return 0;
+        case U'\u2500':
+        case U'\u2574':
+        case U'\u2576':
+            return ACS_HLINE;
+        case U'\u2502':
+        case U'\u2575':
+        case U'\u2577':
+            return ACS_VLINE;
+        case U'\u250C':
+            return ACS_ULCORNER;
+        case U'\u2510':
+            return ACS_URCORNER;
+        case U'\u2514':
+            return ACS_LLCORNER;
+        case U'\u2518':
+            return ACS_LRCORNER;
+        case U'\u251C':
+            return ACS_LTEE;
+        case U'\u2524':
+            return ACS_RTEE;
+        case U'\u252C':
+            return ACS_TTEE;
+        case U'\u2534':
+            return ACS_BTEE;
+        case U'\u253C':
+            return ACS_PLUS;
+        case U'\u2592':
+            return ACS_CKBOARD;
+        default:
+            return 0;
     }
 }
 
 class TerminalPlatform final : public Platform {
-public:
+  public:
     ~TerminalPlatform() override {
         restoreDisplay();
         if (screen_ != nullptr) delscreen(screen_);
@@ -198,7 +216,7 @@ public:
         removeTerminalSignals();
     }
 
-private:
+  private:
     // Reads every key ncurses can decode now, and acts on signals that arrived.
     void pump() {
         drainWakePipe();
@@ -345,7 +363,8 @@ private:
     }
 
     bool samePixels(int row, int col) const {
-        const std::size_t first = static_cast<std::size_t>((row - 1) * 8) * kSurfaceWidthPx + (col - 1) * 8;
+        const std::size_t first =
+            static_cast<std::size_t>((row - 1) * 8) * kSurfaceWidthPx + (col - 1) * 8;
         for (int y = 0; y < 8; ++y) {
             const std::size_t at = first + static_cast<std::size_t>(y) * kSurfaceWidthPx;
             if (std::memcmp(&pixels_[at], &shownPixels_[at], 8) != 0) return false;

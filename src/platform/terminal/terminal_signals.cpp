@@ -1,12 +1,13 @@
 #include "platform/terminal/terminal_signals.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace zafirek {
 namespace {
@@ -112,9 +113,13 @@ void armCrashRestore(const termios& modes, std::string_view resetBytes) {
     gCrashArmed = 1;
 }
 
-void disarmCrashRestore() { gCrashArmed = 0; }
+void disarmCrashRestore() {
+    gCrashArmed = 0;
+}
 
-int wakePipeFd() { return gWakePipe[0]; }
+int wakePipeFd() {
+    return gWakePipe[0];
+}
 
 void drainWakePipe() {
     std::array<char, 64> sink{};
@@ -122,7 +127,9 @@ void drainWakePipe() {
     }
 }
 
-bool closeSignalled() { return gCloseSignalled != 0; }
+bool closeSignalled() {
+    return gCloseSignalled != 0;
+}
 
 bool takeResizeSignal() {
     if (!gResized) return false;

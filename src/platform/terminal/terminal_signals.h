@@ -4,8 +4,9 @@
 // lets the signal take its course.
 #pragma once
 
-#include <string_view>
 #include <termios.h>
+
+#include <string_view>
 
 namespace zafirek {
 
