@@ -117,6 +117,18 @@ class TerminalPlatform final : public Platform {
             return false;
         }
         set_term(screen_);
+        const char* placeCursor = tigetstr(const_cast<char*>("cup"));
+        if (placeCursor == nullptr || placeCursor == reinterpret_cast<const char*>(-1)) {
+            // A terminal without cursor addressing cannot show a grid.
+            const char* term = std::getenv("TERM");
+            whyNot = std::string("the terminal type '") + (term ? term : "") + "' cannot place the cursor";
+            endwin();
+            delscreen(screen_);
+            screen_ = nullptr;
+            tcsetattr(STDIN_FILENO, TCSADRAIN, &foundModes_);
+            removeTerminalSignals();
+            return false;
+        }
         armCrashRestore(foundModes_, resetBytesFromTerminfo());
         raw();  // Ctrl+C, Ctrl+Z, Ctrl+S arrive as keys
         noecho();
