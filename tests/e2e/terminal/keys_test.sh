@@ -11,6 +11,11 @@ keys S
 expect_at 10 2 "WRITE YOUR LOGIN NAME, PLEASE."
 ENTRY_ROW=13
 expect_row $ENTRY_ROW "?"
+# The entry mark after "? " is an inverted cell, and the only one.
+marks=$(tm capture-pane -p -e -t "$PANE" | grep -cE $'\e\\[([0-9]+;)*7(;[0-9]+)*m')
+[ "$marks" = 1 ] || fail "$marks rows with an inverted cell, not the one entry mark"
+tm capture-pane -p -e -t "$PANE" | sed -n ${ENTRY_ROW}p | grep -qE $'^(\e\\[[0-9;]*m)*[?] (\e\\[[0-9;]*m)+ ' ||
+    fail "the entry mark is not right after the prompt"
 
 # A key without a character is typed as byte 0, drawn with the glyph of code 0:
 # one mark per key shows each escape sequence arrived as one key.
