@@ -5,6 +5,8 @@
 # signal, after the terminal has been put back.
 . "$(dirname "$0")/tmux_lib.sh"
 
+# A sanitizer build would report the crash itself instead of dying of it.
+export ASAN_OPTIONS="handle_segv=0:handle_abort=0:detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 start_shell
 
 # signal | where it arrives | exit status | a score file expected
