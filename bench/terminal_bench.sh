@@ -83,6 +83,12 @@ expect_at 19 22 "XXXXX"
 sleep 0.2
 report "bytes: one step of the choice cursor" "$(($(bytes_now) - mark))"
 
+before=$(cpu_ticks)
+sleep "$IDLE_S"
+after=$(cpu_ticks)
+report "cpu: ${IDLE_S} s of the moving choice cursor (%)" \
+    "$(awk -v d=$((after - before)) -v t="$ticks_per_s" -v s="$IDLE_S" 'BEGIN { printf "%.2f", 100 * d / t / s }')"
+
 mark=$(bytes_now)
 keys F10
 expect_at 5 1 "TEACHER'S MENU"
