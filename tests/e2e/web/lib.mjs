@@ -107,14 +107,18 @@ export async function canvasIndices(page) {
 }
 
 // The 25 rows of 40 characters drawn on the canvas, recovered from the
-// pixels by the program's own font matcher (cells of no glyph read as '~').
+// pixels by the program's own font matcher (cells of no glyph read as '~'),
+// with `mark` the position of the line entry mark.
 export async function screenRows(page, screenTextTool) {
   const indices = await canvasIndices(page);
   const dir = mkdtempSync(join(tmpdir(), 'zafirek-screen-'));
   try {
     const file = join(dir, 'screen.bin');
     writeFileSync(file, indices);
-    return execFileSync(screenTextTool, [file]).toString('latin1').split('\n').slice(0, 25);
+    const lines = execFileSync(screenTextTool, [file]).toString('latin1').split('\n');
+    const rows = lines.slice(0, 25);
+    rows.mark = lines[25].split(' ').slice(1).map(Number);  // [row, column] of the entry mark, 0 0 when none
+    return rows;
   } finally {
     rmSync(dir, { recursive: true, force: true });
   }
