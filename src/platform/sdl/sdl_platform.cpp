@@ -1,0 +1,276 @@
+// The window back end: shows the console's surface, turns SDL's key events
+// into key texts and plays the beep. It never draws anything of its own.
+#include "platform/sdl/sdl_platform.h"
+
+#include <SDL.h>
+
+#include <csignal>
+#include <cstring>
+#include <deque>
+#include <vector>
+
+#include "platform/posix/posix_system.h"
+#include "platform/sdl/sdl_keys.h"
+#include "platform/sdl/sdl_scale.h"
+
+namespace zafirek {
+namespace {
+
+constexpr int kAudioRateHz = 48'000;
+constexpr int kAudioBufferSamples = 480;  // 10 ms: a beep starts without a noticeable lag
+constexpr Sint16 kToneAmplitude = 6'000;  // a square wave is loud; well below full scale
+constexpr size_t kTypeAheadKeys = 256;
+// Longest single sleep; a close request that slips in just before a sleep waits no longer.
+constexpr int kLongestSleepMs = 250;
+constexpr Uint32 kPalette[4] = {0xFF000000, 0xFF55FFFF, 0xFFFF55FF, 0xFFFFFFFF};
+
+// SDL turns SIGTERM and SIGINT into a quit event; a hang-up means the same to us.
+void onHangUp(int) { std::raise(SIGTERM); }
+
+class SdlPlatform final : public Platform {
+public:
+    SdlPlatform(SDL_Window* window, SDL_Surface* frame, SDL_Rect desktop, SDL_Rect windowedSize)
+        : window_(window), frame_(frame), desktop_(desktop), windowedSize_(windowedSize) {
+        openAudio();
+        std::signal(SIGHUP, onHangUp);
+    }
+    ~SdlPlatform() override { shutDown(); }
+
+    void present(const Pixels& pixels) override {
+        if (!frame_) return;
+        for (int y = 0; y < kSurfaceHeightPx; ++y) {
+            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(frame_->pixels) +
+                                                  y * frame_->pitch);
+            for (int x = 0; x < kSurfaceWidthPx; ++x) {
+                row[x] = kPalette[pixels[y * kSurfaceWidthPx + x] & 3];
+            }
+        }
+        redraw();
+    }
+
+    bool takeKey(std::string& keyText) override {
+        handleEvents();
+        if (keys_.empty()) return false;
+        keyText = std::move(keys_.front());
+        keys_.pop_front();
+        return true;
+    }
+
+    Ticks now() override { return monotonicTicks(); }
+
+    void waitUntil(Ticks deadline) override {
+        for (;;) {
+            handleEvents();
+            if (!keys_.empty() || closeRequested_) return;
+            const Ticks left = deadline - monotonicTicks();
+            if (left <= 0) return;
+            const Ticks ms = (left + kTicksPerSecond / 1000 - 1) / (kTicksPerSecond / 1000);
+            const int sleepMs = ms < kLongestSleepMs ? static_cast<int>(ms) : kLongestSleepMs;
+            if (!sdlRunning_) {
+                SDL_Delay(static_cast<Uint32>(sleepMs));
+                continue;
+            }
+            SDL_Event event;
+            if (SDL_WaitEventTimeout(&event, sleepMs)) handleEvent(event);
+        }
+    }
+
+    bool closeRequested() override {
+        handleEvents();
+        return closeRequested_;
+    }
+
+    void queueTone(double toneHz, Ticks durationTicks) override {
+        if (audio_ == 0 || toneHz <= 0 || durationTicks <= 0) return;
+        const size_t count = static_cast<size_t>(durationTicks * kAudioRateHz / kTicksPerSecond);
+        std::vector<Sint16> samples(count);
+        const double step = toneHz / kAudioRateHz;
+        for (Sint16& sample : samples) {
+            sample = tonePhase_ < 0.5 ? kToneAmplitude : -kToneAmplitude;
+            tonePhase_ += step;
+            if (tonePhase_ >= 1.0) tonePhase_ -= 1.0;
+        }
+        SDL_QueueAudio(audio_, samples.data(), static_cast<Uint32>(count * sizeof(Sint16)));
+    }
+
+    void waitTonesDone() override {
+        if (audio_ == 0) return;
+        constexpr Uint32 kBytesPerMs = kAudioRateHz / 1000 * sizeof(Sint16);
+        while (Uint32 queued = SDL_GetQueuedAudioSize(audio_)) {
+            waitAnyway(queued / kBytesPerMs + 1);
+        }
+        // The device still holds its last buffer or two.
+        waitAnyway(3 * kAudioBufferSamples * 1000 / kAudioRateHz);
+    }
+
+    LocalTime localTime() override { return systemLocalTime(); }
+    int saveFile(const std::string& name, std::string_view bytes) override {
+        return posixSaveFile(".", name, bytes);
+    }
+    int checkProgram(const std::string& name) override { return posixCheckProgram(name); }
+
+    int execProgram(const std::string& name) override {
+        shutDown();
+        return posixExecProgram(name);
+    }
+
+    void restoreDisplay() override {
+        if (frame_) SDL_FreeSurface(frame_), frame_ = nullptr;
+        if (window_) SDL_DestroyWindow(window_), window_ = nullptr;
+    }
+
+private:
+    void openAudio() {
+        // A missing or broken sound device only makes the program silent.
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+        SDL_AudioSpec want{};
+        want.freq = kAudioRateHz;
+        want.format = AUDIO_S16SYS;
+        want.channels = 1;
+        want.samples = kAudioBufferSamples;
+        audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+        if (audio_ != 0) SDL_PauseAudioDevice(audio_, 0);
+    }
+
+    void shutDown() {
+        restoreDisplay();
+        if (audio_ != 0) SDL_CloseAudioDevice(audio_), audio_ = 0;
+        if (sdlRunning_) SDL_Quit(), sdlRunning_ = false;
+    }
+
+    // Sleeps about `ms` while still taking keys and window events.
+    void waitAnyway(Uint32 ms) {
+        const Uint32 until = SDL_GetTicks() + ms;
+        for (Uint32 t = SDL_GetTicks(); static_cast<Sint32>(until - t) > 0; t = SDL_GetTicks()) {
+            SDL_Event event;
+            if (SDL_WaitEventTimeout(&event, static_cast<int>(until - t))) handleEvent(event);
+        }
+    }
+
+    void handleEvents() {
+        if (!sdlRunning_) return;
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) handleEvent(event);
+    }
+
+    void handleEvent(const SDL_Event& event) {
+        switch (event.type) {
+            case SDL_QUIT: closeRequested_ = true; break;
+            case SDL_WINDOWEVENT:
+                if (event.window.event == SDL_WINDOWEVENT_CLOSE) closeRequested_ = true;
+                if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                    event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    redraw();
+                }
+                break;
+            case SDL_TEXTINPUT:
+                for (char byte : typedBytes(event.text.text)) pushKey(std::string(1, byte));
+                break;
+            case SDL_KEYDOWN: onKeyDown(event.key.keysym, event.key.repeat != 0); break;
+            default: break;
+        }
+    }
+
+    void onKeyDown(const SDL_Keysym& key, bool repeat) {
+        const bool alt = key.mod & KMOD_ALT;
+        if (alt && (key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER)) {
+            if (!repeat) toggleFullScreen();
+            return;
+        }
+        if (alt && key.sym == SDLK_F4) {  // also where no window manager does it for us
+            closeRequested_ = true;
+            return;
+        }
+        std::string keyText;
+        if (keyTextForKeyDown(key, keyText)) pushKey(std::move(keyText));
+    }
+
+    // Like a PC's keyboard buffer, a full queue drops further keys.
+    void pushKey(std::string keyText) {
+        if (keys_.size() < kTypeAheadKeys) keys_.push_back(std::move(keyText));
+    }
+
+    // The window is sized by hand both ways so that it also fills the screen
+    // where no window manager carries out the full-screen request.
+    void toggleFullScreen() {
+        if (!window_) return;
+        if (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) {
+            SDL_SetWindowFullscreen(window_, 0);
+            SDL_SetWindowSize(window_, windowedSize_.w, windowedSize_.h);
+            SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        } else {
+            SDL_SetWindowPosition(window_, desktop_.x, desktop_.y);
+            SDL_SetWindowSize(window_, desktop_.w, desktop_.h);
+            SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        }
+        redraw();
+    }
+
+    // Scales the last frame by whole factors into the middle of the window; black around it.
+    void redraw() {
+        if (!window_ || !frame_) return;
+        SDL_Surface* target = SDL_GetWindowSurface(window_);
+        if (!target) return;
+        const PixelScale scale = chooseScale(target->w, target->h);
+        SDL_Rect place{0, 0, kSurfaceWidthPx * scale.x, kSurfaceHeightPx * scale.y};
+        place.x = (target->w - place.w) / 2;
+        place.y = (target->h - place.h) / 2;
+        SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+        SDL_BlitScaled(frame_, nullptr, target, &place);
+        SDL_UpdateWindowSurface(window_);
+    }
+
+    SDL_Window* window_ = nullptr;
+    SDL_Surface* frame_ = nullptr;  // the last presented surface in display colours
+    SDL_Rect desktop_{};            // the whole screen
+    SDL_Rect windowedSize_{};       // the window's size out of full screen
+    SDL_AudioDeviceID audio_ = 0;
+    double tonePhase_ = 0;  // carried across tones so queued beeps join without a click
+    bool sdlRunning_ = true;
+    bool closeRequested_ = false;
+    std::deque<std::string> keys_;
+};
+
+}  // namespace
+
+std::unique_ptr<Platform> openSdlPlatform(std::string& whyNot) {
+    // Plain copies into the window are plenty for 320 x 200; an OpenGL stack
+    // would cost tens of megabytes and a thread per core.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        whyNot = std::string("no window: ") + SDL_GetError();
+        return nullptr;
+    }
+    // Without a display SDL quietly falls back to drivers that show nothing.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) {
+        whyNot = "no window: no display";
+        SDL_Quit();
+        return nullptr;
+    }
+    SDL_Rect desktop{0, 0, kSurfaceWidthPx * 3, kSurfaceHeightPx * 3};
+    SDL_GetDisplayBounds(0, &desktop);
+    SDL_Rect usable = desktop;
+    SDL_GetDisplayUsableBounds(0, &usable);
+    const PixelScale windowed = chooseScale(usable.w * 9 / 10, usable.h * 9 / 10);
+    const SDL_Rect windowedSize{0, 0, kSurfaceWidthPx * windowed.x, kSurfaceHeightPx * windowed.y};
+    SDL_Window* window =
+        SDL_CreateWindow("ZAFIREK-2", desktop.x, desktop.y, desktop.w, desktop.h,
+                         SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_RESIZABLE);
+    SDL_Surface* frame = window ? SDL_CreateRGBSurfaceWithFormat(0, kSurfaceWidthPx, kSurfaceHeightPx,
+                                                                 32, SDL_PIXELFORMAT_ARGB8888)
+                                : nullptr;
+    if (!frame) {
+        whyNot = std::string("no window: ") + SDL_GetError();
+        if (window) SDL_DestroyWindow(window);
+        SDL_Quit();
+        return nullptr;
+    }
+    SDL_FillRect(frame, nullptr, kPalette[0]);
+    SDL_SetWindowMinimumSize(window, kSurfaceWidthPx, kSurfaceHeightPx);
+    SDL_ShowCursor(SDL_DISABLE);  // the program is driven by the keyboard alone
+    SDL_StartTextInput();
+    return std::make_unique<SdlPlatform>(window, frame, desktop, windowedSize);
+}
+
+}  // namespace zafirek

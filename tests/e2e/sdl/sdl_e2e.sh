@@ -1,0 +1,321 @@
+#!/usr/bin/env bash
+# Drives the real window program under Xvfb with real key events.
+#   sdl_e2e.sh SCENARIO PROGRAM PROBE
+# Each run has its own X display and temporary directory and ends every
+# process it started. Exit 77 (skipped) only when Xvfb is not installed.
+set -euo pipefail
+# Every wait below is bounded; this bounds them all, well inside the test's own
+# time-out, so that the clean-up always runs.
+if [ -z "${E2E_BOUNDED:-}" ]; then
+    E2E_BOUNDED=1 exec timeout -s TERM 200 bash "$0" "$@"
+fi
+[ -n "${E2E_TRACE:-}" ] && set -x
+
+scenario=$1
+program=$(realpath "$2")
+probe=$(realpath "$3")
+
+command -v Xvfb >/dev/null || { echo "SKIP: Xvfb is not installed"; exit 77; }
+
+work=$(mktemp -d /tmp/zafirek-e2e.XXXXXX)
+xvfb_pid="" wm_pid="" app_pid="" window=""
+
+stop_pid() {  # stop_pid PID: TERM, then KILL after 3 s
+    local pid=$1
+    [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null || return 0
+    kill -TERM "$pid" 2>/dev/null || true
+    for _ in $(seq 30); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill -KILL "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+}
+stop_x() {
+    stop_pid "$app_pid"; app_pid=""
+    stop_pid "$wm_pid"; wm_pid=""
+    stop_pid "$xvfb_pid"; xvfb_pid=""
+}
+cleanup() {
+    local status=$?
+    stop_x
+    if [ "$status" -ne 0 ]; then
+        echo "--- program output"; cat "$work"/app.out "$work"/app.err 2>/dev/null || true
+        echo "--- last screen"; cat "$work"/screen.txt 2>/dev/null || true
+    fi
+    rm -rf "$work"
+    exit "$status"
+}
+trap cleanup EXIT
+trap 'echo "FAIL: stopped by a signal"; exit 143' TERM INT HUP
+
+fail() { echo "FAIL: $*"; exit 1; }
+
+# start_x SIZE [wm]: a fresh X server on a free display, optionally with a window manager.
+start_x() {
+    local size=$1 fifo="$work/display.$RANDOM"
+    : >"$fifo"
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$fifo" >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 100); do [ -s "$fifo" ] && break; sleep 0.1; done
+    [ -s "$fifo" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+    export DISPLAY=":$(head -1 "$fifo")"
+    if [ "${2:-}" = wm ]; then
+        # Windows mapped while it is still starting are not made full screen.
+        rm -f "$work/wm.ready"
+        openbox --startup "touch $work/wm.ready" >"$work/wm.log" 2>&1 &
+        wm_pid=$!
+        for _ in $(seq 100); do [ -e "$work/wm.ready" ] && break; sleep 0.1; done
+        [ -e "$work/wm.ready" ] || fail "openbox did not start"
+    fi
+}
+
+# start_app [ENV=VALUE ...]: runs the program in the work directory and finds its window.
+start_app() {
+    (cd "$work" && exec env "$@" "$program" >"$work/app.out" 2>"$work/app.err") &
+    app_pid=$!
+    window=""
+    for _ in $(seq 100); do
+        window=$(timeout 5 xdotool search --onlyvisible --name '^ZAFIREK-2$' 2>/dev/null | head -1) || true
+        [ -n "$window" ] && break
+        kill -0 "$app_pid" 2>/dev/null || fail "the program ended at start"
+        sleep 0.1
+    done
+    [ -n "$window" ] || fail "no window appeared"
+    [ "$(xdotool getwindowname "$window")" = "ZAFIREK-2" ] || fail "window title"
+    timeout 10 xdotool windowfocus --sync "$window" || fail "window did not take the focus"
+}
+
+# shot: the screen as the probe reads it, in $work/screen.txt.
+shot() {
+    timeout 10 import -silent -window "$window" -depth 8 ppm:"$work/shot.ppm" 2>/dev/null || return 1
+    "$probe" screen "$work/shot.ppm" >"$work/screen.txt" 2>&1
+}
+
+# row N COL TEXT: the text stands in row N from column COL.
+row_has() {
+    local line
+    line=$(grep "^row $(printf %02d "$1")|" "$work/screen.txt") || return 1
+    line=${line#row ??|}
+    [ "${line:$(($2 - 1)):${#3}}" = "$3" ]
+}
+
+# wait_row N COL TEXT: polls the screen for up to 10 s.
+wait_row() {
+    for _ in $(seq 50); do
+        if shot && row_has "$@"; then return 0; fi
+        sleep 0.2
+    done
+    fail "row $1 column $2 never showed '$3'"
+}
+
+screen_has() { grep -qx -- "$1" "$work/screen.txt" || fail "screen lacks '$1'"; }
+
+# wait_line LINE: polls for up to 10 s for a line of the probe's output.
+wait_line() {
+    for _ in $(seq 50); do
+        if shot && grep -qx -- "$1" "$work/screen.txt"; then return 0; fi
+        sleep 0.2
+    done
+    fail "the screen never showed '$1'"
+}
+
+keys() { xdotool key --delay 40 "$@"; }
+typed() { xdotool type --delay 40 -- "$1"; }
+
+# wait_exit SECONDS: the program ends by itself; its status goes to $exit_status.
+wait_exit() {
+    for _ in $(seq $(($1 * 10))); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$app_pid" 2>/dev/null && fail "the program did not end"
+    exit_status=0
+    wait "$app_pid" || exit_status=$?
+    app_pid=""
+}
+
+login() {  # login NAME SECTION [KEY...]: from the title screen to the instruction screen
+    keys S
+    wait_row 10 2 "WRITE YOUR LOGIN NAME, PLEASE."
+    typed "$1"
+    [ $# -gt 2 ] && keys "${@:3}"
+    keys Return
+    wait_row 10 2 "WRITE YOUR SECTION  (OPA, OPB ...)"
+    typed "$2"; keys Return
+    wait_row 18 2 "PRESS C TO CONTINUE."
+}
+
+scenario_title() {
+    start_x 1024x768 wm
+    start_app
+    wait_row 18 2 "PRESS S TO START THE LESSON"
+    row_has 1 3 "VERSION 2.0" || fail "version line"
+    row_has 5 10 "ZAFIREK-2 " || fail "title"
+    # The box: four pen lines in colour 1 around rows 3 to 8.
+    screen_has "colour1 60,20-260,60 480"
+    screen_has "window 1024x768"
+    screen_has "scale 3x3"
+}
+
+scenario_keys() {
+    start_x 1024x768 wm
+    start_app
+    wait_row 18 2 "PRESS S TO START THE LESSON"
+    keys s x F1 Up Return ctrl+s
+    typed "sabc"
+    sleep 0.5  # nothing to poll for: the screen must not change
+    shot; row_has 18 2 "PRESS S TO START THE LESSON" || fail "a key other than S left the title"
+    keys S
+    wait_row 13 1 "? "
+    typed "ABX"
+    wait_row 13 1 "? ABX "
+    keys BackSpace
+    wait_row 13 1 "? AB  "
+    screen_has "mark 13 5"
+    keys ctrl+b  # one key, character 2, drawn with its glyph
+    wait_row 13 1 "? AB~ "
+    keys Escape
+    wait_row 13 1 "?     "
+    screen_has "mark 13 3"
+    typed "KAYA"; keys Return
+    wait_row 10 2 "WRITE YOUR SECTION  (OPA, OPB ...)"
+    typed "OPA"; keys Return
+    wait_row 1 1 "KAYA"
+    keys C
+    wait_row 2 1 "PLEASE CHOOSE HOW FAST :"
+}
+
+# has_bytes FILE HEX: the file holds these bytes in a row.
+has_bytes() { od -An -tx1 -v "$1" | tr -d ' \n' | grep -q "$2"; }
+
+scenario_turkish() {
+    # Turkish letters are typed as their code page 857 bytes, other letters are dropped;
+    # the score file keeps the login name as typed.
+    start_x 1024x768 wm
+    start_app
+    wait_row 18 2 "PRESS S TO START THE LESSON"
+    # xdotool types some capitals as small letters; Shift with the key gives the capital.
+    login "" OPB shift+Ccedilla shift+Gbreve shift+Iabovedot shift+Odiaeresis \
+        shift+Scedilla shift+Udiaeresis ccedilla gbreve
+    keys F10
+    wait_row 5 1 "TEACHER'S MENU"
+    [ -e "$work/!BCGIOS.ZF2" ] || fail "no score file for the upper-case letters"
+    has_bytes "$work/!BCGIOS.ZF2" 80a698999e9a87a7 || fail "upper-case letters: $(head -1 "$work/!BCGIOS.ZF2" | od -c)"
+    typed "3"; keys Return
+    wait_row 18 2 "PRESS S TO START THE LESSON"
+    login "ıöşüéß€B" OPB
+    keys F10
+    wait_row 5 1 "TEACHER'S MENU"
+    [ -e "$work/!BIOSUB.ZF2" ] || fail "no score file for the lower-case letters"
+    has_bytes "$work/!BIOSUB.ZF2" 8d949f8142 || fail "lower-case letters: $(head -1 "$work/!BIOSUB.ZF2" | od -c)"
+}
+
+scenario_abort() {
+    # F10 alone and with each shift key stops the lesson; "3" restarts, "1" ends.
+    start_x 1024x768 wm
+    start_app
+    local key
+    for key in F10 shift+F10 ctrl+F10 alt+F10; do
+        wait_row 18 2 "PRESS S TO START THE LESSON"
+        keys "$key"
+        wait_row 5 1 "TEACHER'S MENU"
+        typed "3"; keys Return
+    done
+    wait_row 18 2 "PRESS S TO START THE LESSON"
+    login MERT OPC
+    keys F10
+    wait_row 21 1 "YOUR CHOICE: ? "
+    typed "1"; keys Return
+    wait_exit 10
+    [ "$exit_status" -eq 0 ] || fail "status $exit_status after RETURN TO DOS"
+    [ -e "$work/!CMERT.ZF2" ] || fail "no score file"
+}
+
+# fullscreen_case SIZE WM SCALE: full screen at start, the picture at SCALE.
+fullscreen_case() {
+    start_x "$1" "$2"
+    start_app
+    wait_row 18 2 "PRESS S TO START THE LESSON"
+    screen_has "window $1"
+    screen_has "scale $3"
+}
+
+scenario_fullscreen() {
+    local size wm scale
+    while read -r size wm scale; do
+        fullscreen_case "$size" "$wm" "$scale"
+        stop_x
+    done <<'EOF'
+800x600 wm 2x2
+1280x1024 wm 4x5
+1600x1200 wm 5x6
+1920x1080 wm 4x5
+1280x800 wm 3x4
+EOF
+    # Alt+Enter: a window and back, with and without a window manager.
+    for wm in wm nowm; do
+        fullscreen_case 1024x768 "$wm" 3x3
+        keys alt+Return
+        wait_line "window 640x400"
+        screen_has "scale 2x2"
+        row_has 18 2 "PRESS S TO START THE LESSON" || fail "the window lost the picture"
+        keys alt+Return
+        wait_line "window 1024x768"
+        screen_has "scale 3x3"
+        row_has 18 2 "PRESS S TO START THE LESSON" || fail "full screen lost the picture"
+        keys S
+        wait_row 10 2 "WRITE YOUR LOGIN NAME, PLEASE."
+        stop_x
+    done
+}
+
+scenario_close() {
+    # Each way of asking to close ends the program with status 0 and keeps the lesson.
+    local how wm
+    while read -r how wm; do
+        start_x 1024x768 "$wm"
+        start_app
+        wait_row 18 2 "PRESS S TO START THE LESSON"
+        login DENIZ OPD
+        case $how in
+            term) kill -TERM "$app_pid" ;;
+            hup) kill -HUP "$app_pid" ;;
+            alt-f4) keys alt+F4 ;;
+        esac
+        wait_exit 10
+        [ "$exit_status" -eq 0 ] || fail "$how: status $exit_status"
+        [ -e "$work/!DDENIZ.ZF2" ] || fail "$how: no score file"
+        rm -f "$work/!DDENIZ.ZF2"
+        stop_x
+    done <<'EOF'
+term wm
+hup wm
+alt-f4 wm
+alt-f4 nowm
+EOF
+}
+
+scenario_beep() {
+    # An empty login name beeps: two at once queue one behind the other, a third comes later.
+    start_x 1024x768 wm
+    start_app SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw"
+    wait_row 18 2 "PRESS S TO START THE LESSON"
+    keys S
+    wait_row 13 1 "? "
+    xdotool key --delay 20 Return Return
+    sleep 0.8
+    keys Return
+    sleep 0.5
+    kill -TERM "$app_pid"
+    wait_exit 10
+    "$probe" tones "$work/audio.raw" >"$work/tones.txt"
+    cat "$work/tones.txt"
+    awk '
+        function near(value, want, share) { return value > want * (1 - share) && value < want * (1 + share) }
+        $1 == "tone" { n++; start[n] = $2; length_s[n] = $3; hz[n] = $4 }
+        END {
+            if (n != 2) { print "FAIL: " n " tone runs, not 2"; exit 1 }
+            if (!near(length_s[1], 0.494, 0.05)) { print "FAIL: two queued beeps last " length_s[1] " s"; exit 1 }
+            if (!near(length_s[2], 0.247, 0.05)) { print "FAIL: a beep lasts " length_s[2] " s"; exit 1 }
+            for (i = 1; i <= 2; i++) if (!near(hz[i], 1193182 / 1492, 0.01)) { print "FAIL: " hz[i] " Hz"; exit 1 }
+            if (start[2] < start[1] + length_s[1]) { print "FAIL: the third beep overlaps"; exit 1 }
+        }' "$work/tones.txt"
+}
+
+"scenario_$scenario"
+echo "PASS: $scenario"
