@@ -1,7 +1,7 @@
 #include "console/items.h"
 
 #include <cctype>
-#include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <cfloat>
 #include <cmath>
@@ -74,51 +74,49 @@ double readNumericItem(std::string_view line) {
     size_t pos = skipSeparators(line, 0);
     if (pos < line.size() && line[pos] == '&') return readOtherBase(line, pos + 1);
 
-    std::string number;
-    if (pos < line.size() && (line[pos] == '+' || line[pos] == '-')) number += line[pos++];
+    bool negative = false;
+    if (pos < line.size() && (line[pos] == '+' || line[pos] == '-')) negative = line[pos++] == '-';
+    // At most 18 digits, so the mantissa is exact in 64 bits.
+    std::uint64_t mantissa = 0;
     int digits = 0;
     int leadingDigits = 0;  // significant digits before the point
-    bool significant = false;
-    for (; pos < line.size() && isDigit(line[pos]); ++pos) {
-        number += line[pos];
+    int fractionDigits = 0;
+    const auto takeDigit = [&](char c) {
         ++digits;
-        if (line[pos] != '0') significant = true;
-        if (significant) ++leadingDigits;
+        if (digits <= kMaxDigits) mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
+    };
+    for (; pos < line.size() && isDigit(line[pos]); ++pos) {
+        takeDigit(line[pos]);
+        if (mantissa != 0) ++leadingDigits;
     }
     if (pos + 1 < line.size() && line[pos] == '.' && isDigit(line[pos + 1])) {
-        number += line[pos++];
-        for (; pos < line.size() && isDigit(line[pos]); ++pos) {
-            number += line[pos];
-            ++digits;
+        for (++pos; pos < line.size() && isDigit(line[pos]); ++pos) {
+            takeDigit(line[pos]);
+            ++fractionDigits;
         }
-    } else if (pos < line.size() && line[pos] == '.' && digits > 0) {
-        ++pos;  // "3." is 3
     }
-    if (digits == 0) return 0;
-    if (digits > kMaxDigits) return 0;
+    if (digits == 0 || digits > kMaxDigits) return 0;
 
     long exponent = 0;
     if (pos < line.size() && std::strchr("EeDd", line[pos]) != nullptr) {
         size_t at = pos + 1;
-        bool negative = false;
-        if (at < line.size() && (line[at] == '+' || line[at] == '-')) negative = line[at++] == '-';
-        if (at < line.size() && isDigit(line[at])) {
-            for (; at < line.size() && isDigit(line[at]); ++at) {
-                if (exponent < 100000) exponent = exponent * 10 + (line[at] - '0');
-            }
-            if (negative) exponent = -exponent;
+        bool negativeExponent = false;
+        if (at < line.size() && (line[at] == '+' || line[at] == '-')) negativeExponent = line[at++] == '-';
+        for (; at < line.size() && isDigit(line[at]); ++at) {
+            if (exponent < 100000) exponent = exponent * 10 + (line[at] - '0');
         }
+        if (negativeExponent) exponent = -exponent;
     }
     const long magnitude = exponent + (leadingDigits > 0 ? leadingDigits - 1 : 0);
     if (magnitude > kMaxDecimalExponent || exponent < -kMaxDecimalExponent) return 0;
-    number += 'e';
-    number += std::to_string(exponent);
-    // from_chars, not strtod: a Turkish locale must not change the decimal point.
-    const char* first = number.data();
-    if (*first == '+') ++first;
-    double value = 0;
-    std::from_chars(first, number.data() + number.size(), value);
-    return clampToNumberType(value);
+
+    // Our own conversion, not strtod: the user's locale must not change the
+    // decimal point. Powers of ten up to 22 are exact, so 3.0 is exactly 3.
+    const long scale = exponent - fractionDigits;
+    const double power = std::pow(10.0, static_cast<double>(scale < 0 ? -scale : scale));
+    double value = static_cast<double>(mantissa);
+    value = scale < 0 ? value / power : value * power;
+    return clampToNumberType(negative ? -value : value);
 }
 
 }  // namespace zafirek
