@@ -9,6 +9,9 @@ for list in "$@"; do
     package="${package%%#*}"
     package="${package// /}"
     [ -n "$package" ] || continue
+    # A tool that is already on PATH counts, whoever installed it (npm comes
+    # with some builds of Node.js, and Debian's npm would clash with them).
+    if command -v "$package" >/dev/null 2>&1; then continue; fi
     if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
       missing+=("$package")
     fi
