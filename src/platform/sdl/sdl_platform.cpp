@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <deque>
@@ -29,22 +30,15 @@ void onHangUp(int) { std::raise(SIGTERM); }
 
 class SdlPlatform final : public Platform {
 public:
-    SdlPlatform(SDL_Window* window, SDL_Surface* frame, SDL_Rect desktop, SDL_Rect windowedSize)
-        : window_(window), frame_(frame), desktop_(desktop), windowedSize_(windowedSize) {
+    SdlPlatform(SDL_Window* window, SDL_Rect desktop, SDL_Rect windowedSize)
+        : window_(window), desktop_(desktop), windowedSize_(windowedSize) {
         openAudio();
         std::signal(SIGHUP, onHangUp);
     }
     ~SdlPlatform() override { shutDown(); }
 
     void present(const Pixels& pixels) override {
-        if (!frame_) return;
-        for (int y = 0; y < kSurfaceHeightPx; ++y) {
-            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(frame_->pixels) +
-                                                  y * frame_->pitch);
-            for (int x = 0; x < kSurfaceWidthPx; ++x) {
-                row[x] = kPalette[pixels[y * kSurfaceWidthPx + x] & 3];
-            }
-        }
+        shown_ = pixels;
         redraw();
     }
 
@@ -115,7 +109,6 @@ public:
     }
 
     void restoreDisplay() override {
-        if (frame_) SDL_FreeSurface(frame_), frame_ = nullptr;
         if (window_) SDL_DestroyWindow(window_), window_ = nullptr;
     }
 
@@ -208,7 +201,7 @@ private:
 
     // Scales the last frame by whole factors into the middle of the window; black around it.
     void redraw() {
-        if (!window_ || !frame_) return;
+        if (!window_) return;
         SDL_Surface* target = SDL_GetWindowSurface(window_);
         if (!target) return;
         const PixelScale scale = chooseScale(target->w, target->h);
@@ -216,12 +209,45 @@ private:
         place.x = (target->w - place.w) / 2;
         place.y = (target->h - place.h) / 2;
         SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
-        SDL_BlitScaled(frame_, nullptr, target, &place);
+        if (target->format->BytesPerPixel == 4 && SDL_LockSurface(target) == 0) {
+            copyScaled(*target, place, scale);
+            SDL_UnlockSurface(target);
+        } else {  // displays of other depths: SDL converts, more slowly
+            std::vector<Uint32> argb(shown_.size());
+            for (size_t i = 0; i < shown_.size(); ++i) argb[i] = kPalette[shown_[i] & 3];
+            SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormatFrom(
+                argb.data(), kSurfaceWidthPx, kSurfaceHeightPx, 32, kSurfaceWidthPx * 4,
+                SDL_PIXELFORMAT_ARGB8888);
+            if (frame) SDL_BlitScaled(frame, nullptr, target, &place), SDL_FreeSurface(frame);
+        }
         SDL_UpdateWindowSurface(window_);
     }
 
+    // Each surface row once, widened; its other copies by memcpy.
+    void copyScaled(SDL_Surface& target, const SDL_Rect& place, PixelScale scale) {
+        Uint32 colours[4];
+        for (int i = 0; i < 4; ++i) {
+            colours[i] = SDL_MapRGB(target.format, (kPalette[i] >> 16) & 0xFF,
+                                    (kPalette[i] >> 8) & 0xFF, kPalette[i] & 0xFF);
+        }
+        auto rowAt = [&](int y) {
+            return reinterpret_cast<Uint32*>(static_cast<Uint8*>(target.pixels) + y * target.pitch) +
+                   place.x;
+        };
+        for (int y = 0; y < kSurfaceHeightPx; ++y) {
+            Uint32* first = rowAt(place.y + y * scale.y);
+            Uint32* out = first;
+            for (int x = 0; x < kSurfaceWidthPx; ++x) {
+                out = std::fill_n(out, scale.x, colours[shown_[y * kSurfaceWidthPx + x] & 3]);
+            }
+            for (int copy = 1; copy < scale.y; ++copy) {
+                std::memcpy(rowAt(place.y + y * scale.y + copy), first, place.w * sizeof(Uint32));
+            }
+        }
+    }
+
     SDL_Window* window_ = nullptr;
-    SDL_Surface* frame_ = nullptr;  // the last presented surface in display colours
+    Pixels shown_{};  // the last presented surface, for redrawing
     SDL_Rect desktop_{};            // the whole screen
     SDL_Rect windowedSize_{};       // the window's size out of full screen
     SDL_AudioDeviceID audio_ = 0;
@@ -257,20 +283,15 @@ std::unique_ptr<Platform> openSdlPlatform(std::string& whyNot) {
     SDL_Window* window =
         SDL_CreateWindow("ZAFIREK-2", desktop.x, desktop.y, desktop.w, desktop.h,
                          SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_RESIZABLE);
-    SDL_Surface* frame = window ? SDL_CreateRGBSurfaceWithFormat(0, kSurfaceWidthPx, kSurfaceHeightPx,
-                                                                 32, SDL_PIXELFORMAT_ARGB8888)
-                                : nullptr;
-    if (!frame) {
+    if (!window) {
         whyNot = std::string("no window: ") + SDL_GetError();
-        if (window) SDL_DestroyWindow(window);
         SDL_Quit();
         return nullptr;
     }
-    SDL_FillRect(frame, nullptr, kPalette[0]);
     SDL_SetWindowMinimumSize(window, kSurfaceWidthPx, kSurfaceHeightPx);
     SDL_ShowCursor(SDL_DISABLE);  // the program is driven by the keyboard alone
     SDL_StartTextInput();
-    return std::make_unique<SdlPlatform>(window, frame, desktop, windowedSize);
+    return std::make_unique<SdlPlatform>(window, desktop, windowedSize);
 }
 
 }  // namespace zafirek

@@ -3,11 +3,14 @@
 //                               prints the milliseconds and the program's pid,
 //                               and leaves the program running
 //   sdl_latency keys COUNT      COUNT key presses (letter a) into the focused
-//                               window, each timed to the first changed pixel
+//                               window, each timed to the first changed pixel in
+//                               a band across its middle (row 13, where the login
+//                               name is typed)
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -46,14 +49,15 @@ Window findNamed(Display* display, Window parent, const char* name, int depth) {
     return found;
 }
 
-// The window's pixels, or empty while it cannot be read.
-std::vector<char> grab(Display* display, Window window) {
+// The window's pixels (rows `top` to `top` + `rows`, all of them when `rows` is 0), or
+// empty while it cannot be read.
+std::vector<char> grab(Display* display, Window window, int top = 0, int rows = 0) {
     XWindowAttributes attributes{};
     if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable) {
         return {};
     }
-    XImage* image = XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes,
-                              ZPixmap);
+    XImage* image = XGetImage(display, window, 0, top, attributes.width,
+                              rows > 0 ? rows : attributes.height, AllPlanes, ZPixmap);
     if (!image) return {};
     std::vector<char> bytes(image->data, image->data + image->bytes_per_line * image->height);
     XDestroyImage(image);
@@ -68,6 +72,11 @@ int timeStart(Display* display, char** command) {
     const Clock::time_point start = Clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
+        // Its output must not hold our caller's pipe open.
+        const int quiet = open("/dev/null", O_WRONLY);
+        dup2(quiet, STDOUT_FILENO);
+        dup2(quiet, STDERR_FILENO);
+        close(ConnectionNumber(display));
         execv(command[0], command);
         _exit(127);
     }
@@ -88,21 +97,27 @@ int timeKeys(Display* display, int count) {
     int revert = 0;
     XGetInputFocus(display, &window, &revert);
     const KeyCode key = XKeysymToKeycode(display, XK_a);
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display, window, &attributes);
+    const int bandRows = 32, bandTop = attributes.height / 2 - bandRows / 2;
     std::vector<double> delays;
+    double grabMs = 0;
     for (int i = 0; i < count; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(60));  // let the program go idle
-        const std::vector<char> before = grab(display, window);
+        Clock::time_point grabStart = Clock::now();
+        const std::vector<char> before = grab(display, window, bandTop, bandRows);
+        grabMs = std::max(grabMs, msSince(grabStart));
         const Clock::time_point start = Clock::now();
         XTestFakeKeyEvent(display, key, True, 0);
         XTestFakeKeyEvent(display, key, False, 0);
         XFlush(display);
-        while (grab(display, window) == before && msSince(start) < 2'000) {
+        while (grab(display, window, bandTop, bandRows) == before && msSince(start) < 2'000) {
         }
         delays.push_back(msSince(start));
     }
     std::sort(delays.begin(), delays.end());
-    std::printf("key_to_screen_ms median %.2f max %.2f (%zu presses)\n", delays[delays.size() / 2],
-                delays.back(), delays.size());
+    std::printf("key_to_screen_ms median %.2f max %.2f (%zu presses; one look %.2f ms)\n",
+                delays[delays.size() / 2], delays.back(), delays.size(), grabMs);
     return delays.back() < 2'000 ? 0 : 1;
 }
 
