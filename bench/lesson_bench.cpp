@@ -9,33 +9,10 @@
 #include "lesson/lesson_driver.h"
 #include "lesson/lesson_state.h"
 #include "platform/scripted/scripted_platform.h"
+#include "platform/scripted/lesson_script.h"
 
 namespace zafirek {
 namespace {
-
-// The keys of the whole lesson. Picks land in the middle of their dwell; the
-// answer and the score board's key are typed during the pronunciation's
-// rising label, which does not poll, so they wait for the sentence question.
-Ticks scriptWholeLesson(ScriptedPlatform& platform, const VerbCatalogue& catalogue) {
-    platform.key(0, "S");
-    platform.typeLine(0, "ALI");
-    platform.typeLine(0, "OPA");
-    platform.key(0, "C");
-    platform.typeLine(0, "3");
-    constexpr Ticks dwell = kFastDwellTicks;
-    Ticks now = 0;
-    for (int word = 1; catalogue[word].base != "EOF"; ++word) {
-        const VerbRecord& verb = catalogue[word];
-        now += 1000 + (verb.spellingCode - 1) * dwell + dwell / 2;
-        platform.key(now, "P");
-        now += 6 * dwell + (verb.pronunciationCode - 1) * dwell + dwell / 2;
-        platform.key(now, "P");
-        platform.typeLine(now + 1, verb.answer);
-        platform.key(now + 2, "B");
-        now += 6 * dwell + 1000 + 1500 + 29000;
-    }
-    return now;
-}
 
 void BM_WholeLessonAtFast(benchmark::State& bench) {
     Ticks ticksPerLesson = 0;
@@ -47,7 +24,7 @@ void BM_WholeLessonAtFast(benchmark::State& bench) {
         {
             VerbCatalogue catalogue;
             loadCatalogue(catalogue, *console);
-            ticksPerLesson = scriptWholeLesson(*platform, catalogue);
+            ticksPerLesson = scriptRightLesson(*platform, catalogue);
         }
         int stopWord = 0;
         LessonDriver driver(*state, *console, [&] {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "lesson/lesson_driver.h"
+#include "platform/scripted/lesson_script.h"
 #include "support/harness.h"
 
 namespace zafirek {
@@ -13,31 +14,6 @@ namespace {
 using test::Harness;
 
 constexpr int kBuiltInVerbs = 73;
-
-// Schedules the keys of a whole lesson at FAST and returns the tick at which
-// the last score board is left. Picks land in the middle of their dwell; the
-// typed answer and the board's key go in during the pronunciation's rising
-// label, which does not poll, so they wait for the sentence question.
-Ticks scriptWholeLesson(ScriptedPlatform& platform, const VerbCatalogue& catalogue) {
-    platform.key(0, "S");
-    platform.typeLine(0, "ALI");
-    platform.typeLine(0, "OPA");
-    platform.key(0, "C");
-    platform.typeLine(0, "3");
-    constexpr Ticks dwell = kFastDwellTicks;
-    Ticks now = 0;
-    for (int word = 1; word <= kBuiltInVerbs; ++word) {
-        const VerbRecord& verb = catalogue[word];
-        now += 1000 + (verb.spellingCode - 1) * dwell + dwell / 2;
-        platform.key(now, "P");
-        now += 6 * dwell + (verb.pronunciationCode - 1) * dwell + dwell / 2;
-        platform.key(now, "P");
-        platform.typeLine(now + 1, verb.answer);
-        platform.key(now + 2, "B");
-        now += 6 * dwell + 1000 + 1500 + 29000;
-    }
-    return now;
-}
 
 struct StopSeen {
     int wordNumber = 0;
@@ -49,7 +25,7 @@ TEST(WholeLesson, AllRightRunsEveryVerbToTheStopScreen) {
     Harness h;
     VerbCatalogue catalogue;
     loadCatalogue(catalogue, h.console);
-    const Ticks lastBoardLeft = scriptWholeLesson(h.platform, catalogue);
+    const Ticks lastBoardLeft = scriptRightLesson(h.platform, catalogue);
     // A pick that went astray leaves a scan cycling; stop it soon after the end.
     h.platform.setTickLimit(lastBoardLeft + 100 * kFastDwellTicks);
 

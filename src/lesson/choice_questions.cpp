@@ -4,6 +4,7 @@
 
 #include "lesson/choice_scanner.h"
 #include "lesson/login.h"
+#include "lesson/screen_lines.h"
 
 namespace zafirek {
 namespace {
@@ -17,19 +18,6 @@ constexpr Ticks kPronunciationWrongOnTicks = 2500;
 constexpr Ticks kPronunciationWrongOffTicks = 1500;
 constexpr Ticks kSpellingBaseFormTicks = 1000;
 constexpr Ticks kSpellingAfterWrongTicks = 2000;
-
-void writeAt(Console& console, int row, int col, std::string_view text) {
-    console.moveCursor(row, col);
-    console.writeText(text);
-    console.newline();
-}
-
-void writeNumberAt(Console& console, int row, int col, std::string_view text, long long value) {
-    console.moveCursor(row, col);
-    console.writeText(text);
-    console.writeNumber(value);
-    console.newline();
-}
 
 void logChoice(LessonState& state, Console& console, int choiceNumber) {
     console.stepBoundary();
@@ -58,18 +46,18 @@ void askSpelling(LessonState& state, Console& console) {
         console.clear();
         console.stepBoundary();
         if (state.player().score < 0) state.player().score = 0;
-        writeNumberAt(console, 3, 10, "WORD # ", state.wordNumber);
-        writeAt(console, 1, 1, state.player().loginName);
-        writeNumberAt(console, 1, 15, "SCORE: ", state.player().score);
-        writeAt(console, 2, 1, kDivider);
-        writeAt(console, 10, 15, state.verb().base);
+        writeNumberLineAt(console, 3, 10, "WORD # ", state.wordNumber);
+        writeLineAt(console, 1, 1, state.player().loginName);
+        writeNumberLineAt(console, 1, 15, "SCORE: ", state.player().score);
+        writeLineAt(console, 2, 1, kDivider);
+        writeLineAt(console, 10, 15, state.verb().base);
         console.pauseTicks(kSpellingBaseFormTicks);
-        writeAt(console, 20, 1, state.spellingLegend);
-        writeAt(console, 5, 1, "PRESS ANY KEY TO CHOOSE ");
+        writeLineAt(console, 20, 1, state.spellingLegend);
+        writeLineAt(console, 5, 1, "PRESS ANY KEY TO CHOOSE ");
         // Follows the line end of row 5, then is overwritten at once.
         console.writeText("    THE RIGHT SPELLING");
         console.newline();
-        writeAt(console, 6, 5, "PAST TENSE = BASE FORM + ?");
+        writeLineAt(console, 6, 5, "PAST TENSE = BASE FORM + ?");
 
         const int choiceNumber = scanChoice(state, console);
         logChoice(state, console, choiceNumber);
@@ -92,12 +80,12 @@ void askSpelling(LessonState& state, Console& console) {
 void askPronunciation(LessonState& state, Console& console) {
     for (;;) {
         console.clear();
-        writeAt(console, 1, 1, state.player().loginName);
-        writeNumberAt(console, 1, 15, "SCORE: ", state.player().score);
-        writeAt(console, 10, 15, state.verb().past);
-        writeNumberAt(console, 3, 10, "WORD # ", state.wordNumber);
-        writeAt(console, 20, 1, state.pronunciationLegend);
-        writeAt(console, 5, 1, "PRESS ANY KEY TO CHOOSE THE CORRECT ");
+        writeLineAt(console, 1, 1, state.player().loginName);
+        writeNumberLineAt(console, 1, 15, "SCORE: ", state.player().score);
+        writeLineAt(console, 10, 15, state.verb().past);
+        writeNumberLineAt(console, 3, 10, "WORD # ", state.wordNumber);
+        writeLineAt(console, 20, 1, state.pronunciationLegend);
+        writeLineAt(console, 5, 1, "PRESS ANY KEY TO CHOOSE THE CORRECT ");
         console.writeText("PRONUNCIATION");
         console.newline();
 
@@ -111,7 +99,7 @@ void askPronunciation(LessonState& state, Console& console) {
             addToScore(state, console, +1);
             logVerdict(state, console, "RIGHT//");
             riseLabel(state, console, CategorySet::Pronunciation, choiceNumber);
-            writeAt(console, 12, 10, "CORRECT");
+            writeLineAt(console, 12, 10, "CORRECT");
             return;
         }
         logVerdict(state, console, "WRONG//");

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "lesson/screen_lines.h"
 namespace zafirek {
 namespace {
 
@@ -19,12 +20,6 @@ int selectorColumnOf(int choiceNumber) {
     return 10 * choiceNumber - 9;
 }
 
-void writeAt(Console& console, int row, int col, std::string_view text) {
-    console.moveCursor(row, col);
-    console.writeText(text);
-    console.newline();
-}
-
 }  // namespace
 
 int scanChoice(LessonState& state, Console& console) {
@@ -33,9 +28,9 @@ int scanChoice(LessonState& state, Console& console) {
     // A key pressed before the scan must never select.
     console.flush();
     for (;;) {
-        writeAt(console, kCursorRow, selectorColumn + 1, kCursorText);
+        writeLineAt(console, kCursorRow, selectorColumn + 1, kCursorText);
         if (!console.pollKeyFor(state.dwellTicks).empty()) return choiceNumber;
-        writeAt(console, kCursorRow, selectorColumn + 1, kCursorEraser);
+        writeLineAt(console, kCursorRow, selectorColumn + 1, kCursorEraser);
         console.stepBoundary();
         choiceNumber += 1;
         selectorColumn += 10;
@@ -48,9 +43,9 @@ int scanChoice(LessonState& state, Console& console) {
 
 void flashWrong(Console& console, Ticks onTicks, Ticks offTicks) {
     for (int flash = 0; flash < 5; ++flash) {
-        writeAt(console, kWrongRow, kWrongColumn, kWrongText);
+        writeLineAt(console, kWrongRow, kWrongColumn, kWrongText);
         console.pauseTicks(onTicks);
-        writeAt(console, kWrongRow, kWrongColumn, kWrongEraser);
+        writeLineAt(console, kWrongRow, kWrongColumn, kWrongEraser);
         console.pauseTicks(offTicks);
     }
 }
@@ -59,9 +54,9 @@ void riseLabel(LessonState& state, Console& console, CategorySet set, int choice
     const std::string label(categoryLabel(set, choiceNumber));
     int driftColumn = selectorColumnOf(choiceNumber);
     for (int row = kLabelStartRow; row >= kLabelEndRow; --row) {
-        writeAt(console, row, driftColumn + 2, label);
+        writeLineAt(console, row, driftColumn + 2, label);
         console.pauseTicks(state.dwellTicks);
-        writeAt(console, row, driftColumn + 2, state.labelEraser);
+        writeLineAt(console, row, driftColumn + 2, state.labelEraser);
         console.stepBoundary();
         // Drift one column a step toward the band of columns 14 to 20.
         if (driftColumn > 18) driftColumn -= 1;

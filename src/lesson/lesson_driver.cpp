@@ -4,6 +4,7 @@
 
 #include "lesson/choice_questions.h"
 #include "lesson/login.h"
+#include "lesson/screen_lines.h"
 #include "lesson/sentence_question.h"
 
 namespace zafirek {
@@ -35,26 +36,16 @@ void LessonDriver::startUp() {
     console_.setAbortHandler(stopScreen_);
     console_.enterGraphicsMode();
     console_.stepBoundary();
-    state_.spellingLegend = kSpellingLegend;
-    state_.numberLegend = kNumberLegend;
-    state_.pronunciationLegend = kPronunciationLegend;
-    state_.overallScores = std::string(40, ' ');
-    state_.labelEraser = std::string(8, ' ');
+    setStartTexts(state_);
     loadCatalogue(state_.catalogue, console_);
 }
 
 void LessonDriver::showTitle() {
     Console& c = console_;
     c.clear();
-    c.moveCursor(1, 3);
-    c.writeText(kVersionLine);
-    c.newline();
-    c.moveCursor(5, 10);
-    c.writeText("ZAFIREK-2 ");
-    c.newline();
-    c.moveCursor(7, 10);
-    c.writeText(kCreditLine);
-    c.newline();
+    writeLineAt(c, 1, 3, kVersionLine);
+    writeLineAt(c, 5, 10, "ZAFIREK-2 ");
+    writeLineAt(c, 7, 10, kCreditLine);
     // The box around the name and credit lines, from the centre of the screen.
     c.penColour(1);
     c.penMove(0, -40);
@@ -63,29 +54,21 @@ void LessonDriver::showTitle() {
     c.penLine(200, 0);
     c.penLine(0, 40);
     c.penLine(-200, 0);
-    c.moveCursor(18, 2);
-    c.writeText("PRESS S TO START THE LESSON");
-    c.newline();
+    writeLineAt(c, 18, 2, "PRESS S TO START THE LESSON");
     c.waitForChar('S');
 }
 
 void LessonDriver::showInstructions() {
     Console& c = console_;
     listLoginNames(state_, c);
-    const auto line = [&c](int row, std::string_view text) {
-        c.moveCursor(row, 1);
-        c.writeText(text);
-        c.newline();
-    };
+    const auto line = [&c](int row, std::string_view text) { writeLineAt(c, row, 1, text); };
     line(2, "IN THIS LESSON LOOK AT THE WORD.");
     line(5, "CHOOSE THE CORRECT PAST TENSE FORM.");
     line(9, "THEN CHOOSE THE CORRECT PRONUNCIATION");
     line(10, "OF THE PAST TENSE FORM.");
     line(12, "WRITE THE CORRECT WORD TO COMPLETE");
     line(13, "THE SENTENCE.");
-    c.moveCursor(18, 2);
-    c.writeText("PRESS C TO CONTINUE.");
-    c.newline();
+    writeLineAt(c, 18, 2, "PRESS C TO CONTINUE.");
     c.waitForChar('C');
 }
 
@@ -138,6 +121,14 @@ void LessonDriver::lessonLoop() {
         c.stepBoundary();
         ++state_.wordNumber;
     }
+}
+
+void setStartTexts(LessonState& state) {
+    state.spellingLegend = kSpellingLegend;
+    state.numberLegend = kNumberLegend;
+    state.pronunciationLegend = kPronunciationLegend;
+    state.overallScores = std::string(40, ' ');
+    state.labelEraser = std::string(8, ' ');
 }
 
 void restart() { transferControl(ControlTransfer::Kind::Restart); }

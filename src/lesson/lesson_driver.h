@@ -32,6 +32,10 @@ private:
     std::function<void()> stopScreen_;
 };
 
+// The texts the start-up sets: the three legends, the 40-blank start of the
+// overall scores and the 8-blank label eraser.
+void setStartTexts(LessonState& state);
+
 // Abandons every step in progress and begins the run again at its first step.
 [[noreturn]] void restart();
 

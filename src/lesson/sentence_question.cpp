@@ -4,6 +4,7 @@
 
 #include "lesson/choice_scanner.h"
 #include "lesson/login.h"
+#include "lesson/screen_lines.h"
 
 namespace zafirek {
 namespace {
@@ -16,34 +17,22 @@ constexpr Ticks kAnswerShownTicks = 1000;
 constexpr Ticks kCompletedShownTicks = 1500;
 constexpr Ticks kReadingTicks = 29000;
 
-void writeAt(Console& console, int row, int col, std::string_view text) {
-    console.moveCursor(row, col);
-    console.writeText(text);
-    console.newline();
-}
-
 void writeHeader(LessonState& state, Console& console) {
-    writeAt(console, 1, 1, state.player().loginName);
-    console.moveCursor(1, 15);
-    console.writeText("SCORE: ");
-    console.writeNumber(state.player().score);
-    console.newline();
+    writeLineAt(console, 1, 1, state.player().loginName);
+    writeNumberLineAt(console, 1, 15, "SCORE: ", state.player().score);
 }
 
 // Draws the sentence screen and returns the item the student typed.
 std::string sentenceScreen(LessonState& state, Console& console) {
     console.clear();
     writeHeader(state, console);
-    writeAt(console, 2, 1, kDivider);
-    console.moveCursor(3, 10);
-    console.writeText("WORD # ");
-    console.writeNumber(state.wordNumber);
-    console.newline();
-    writeAt(console, 5, 15, state.verb().base);
+    writeLineAt(console, 2, 1, kDivider);
+    writeNumberLineAt(console, 3, 10, "WORD # ", state.wordNumber);
+    writeLineAt(console, 5, 15, state.verb().base);
     // A sentence longer than a row wraps onto row 11.
-    writeAt(console, 10, 1, state.verb().sentence);
-    writeAt(console, 17, 1, std::string(40, ' '));
-    writeAt(console, 18, 1, "WRITE THE CORRECT PAST TENSE FORM ");
+    writeLineAt(console, 10, 1, state.verb().sentence);
+    writeLineAt(console, 17, 1, std::string(40, ' '));
+    writeLineAt(console, 18, 1, "WRITE THE CORRECT PAST TENSE FORM ");
     console.writeText("AND COMPLETE THIS SENTENCE.");
     console.newline();
     console.moveCursor(20, 1);
@@ -71,16 +60,16 @@ void askSentence(LessonState& state, Console& console) {
             showHint(console, state.verb().answer);
             continue;
         }
-        writeAt(console, 15, 10, "CORRECT");
+        writeLineAt(console, 15, 10, "CORRECT");
         addToScore(state, console, +1);
-        writeAt(console, 12, 10, state.verb().answer);
+        writeLineAt(console, 12, 10, state.verb().answer);
         console.pauseTicks(kAnswerShownTicks);
         writeHeader(state, console);
         console.stepBoundary();
         state.completedSentence = completeSentence(state.verb().sentence, state.verb().answer);
         // Rows 10 and 11 go blank first, so nothing of a longer sentence stays.
-        writeAt(console, 10, 1, std::string(80, ' '));
-        writeAt(console, 10, 1, state.completedSentence);
+        writeLineAt(console, 10, 1, std::string(80, ' '));
+        writeLineAt(console, 10, 1, state.completedSentence);
         console.pauseTicks(kCompletedShownTicks);
         console.pauseTicks(kReadingTicks);
         console.stepBoundary();
@@ -92,12 +81,12 @@ void askSentence(LessonState& state, Console& console) {
 
 void showHint(Console& console, std::string_view answer) {
     console.clear();
-    writeAt(console, 10, 1, "THE CORRECT FORM OF THE VERB HAS ");
+    writeLineAt(console, 10, 1, "THE CORRECT FORM OF THE VERB HAS ");
     console.writeText("THESE LETTERS IN IT: ");
     console.newline();
     const std::string hintText = shuffleHint(answer);
-    writeAt(console, 14, 10, hintText);
-    writeAt(console, 21, 1, "PRESS ANY KEY TO WRITE YOUR ANSWER AGAIN");
+    writeLineAt(console, 14, 10, hintText);
+    writeLineAt(console, 21, 1, "PRESS ANY KEY TO WRITE YOUR ANSWER AGAIN");
     console.waitAnyKey();
 }
 
@@ -135,7 +124,7 @@ void showScoreBoard(LessonState& state, Console& console) {
         console.writeNumber(state.roster[k].score);
         console.newline();
     }
-    writeAt(console, 19, 3, "PRESS ANY KEY TO CONTINUE.");
+    writeLineAt(console, 19, 3, "PRESS ANY KEY TO CONTINUE.");
     console.waitAnyKey();
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "lesson/lesson_driver.h"
+#include "lesson/screen_lines.h"
 #include "records/score_file.h"
 
 namespace zafirek {
@@ -16,13 +17,8 @@ constexpr int kBlinkRow = 20;
 
 void showQuestionAndScores(const LessonState& state, Console& console) {
     console.clear();
-    console.moveCursor(8, 1);
-    console.writeText("STOPPED AFTER QUESTION :");
-    console.writeNumber(state.wordNumber);
-    console.newline();
-    console.moveCursor(10, 1);
-    console.writeText("SCORES");
-    console.newline();
+    writeNumberLineAt(console, 8, 1, "STOPPED AFTER QUESTION :", state.wordNumber);
+    writeLineAt(console, 10, 1, "SCORES");
     const int count = state.playerCount;
     for (int k = 1; k <= count; ++k) {
         console.writeText(state.roster[k].loginName);
@@ -35,34 +31,20 @@ void showQuestionAndScores(const LessonState& state, Console& console) {
 // Blank half, message half; the message stays after the last pass.
 void blinkCallTheTeacher(Console& console) {
     for (int pass = 0; pass < kBlinks; ++pass) {
-        console.moveCursor(kBlinkRow, 1);
-        console.writeText(std::string(kColumns, ' '));
-        console.newline();
+        writeLineAt(console, kBlinkRow, 1, std::string(kColumns, ' '));
         console.pauseTicks(kBlinkTicks);
-        console.moveCursor(kBlinkRow, 1);
-        console.writeText("STOP! CALL THE TEACHER.");
-        console.newline();
+        writeLineAt(console, kBlinkRow, 1, "STOP! CALL THE TEACHER.");
         console.pauseTicks(kBlinkTicks);
     }
 }
 
 void showMenu(Console& console) {
     console.clear();
-    console.moveCursor(5, 1);
-    console.writeText("TEACHER'S MENU");
-    console.newline();
-    console.moveCursor(12, 1);
-    console.writeText("1. RETURN TO DOS");
-    console.newline();
-    console.moveCursor(14, 1);
-    console.writeText("2. GO TO PROGRAM MENU");
-    console.newline();
-    console.moveCursor(16, 1);
-    console.writeText("3. RUN THIS PROGRAM AGAIN");
-    console.newline();
-    console.moveCursor(18, 1);
-    console.writeText("4. SAVE SCORES");
-    console.newline();
+    writeLineAt(console, 5, 1, "TEACHER'S MENU");
+    writeLineAt(console, 12, 1, "1. RETURN TO DOS");
+    writeLineAt(console, 14, 1, "2. GO TO PROGRAM MENU");
+    writeLineAt(console, 16, 1, "3. RUN THIS PROGRAM AGAIN");
+    writeLineAt(console, 18, 1, "4. SAVE SCORES");
     console.newline();
     console.newline();
 }

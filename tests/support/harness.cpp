@@ -1,5 +1,6 @@
 #include "support/harness.h"
 
+#include "lesson/lesson_driver.h"
 #include "platform/scripted/png.h"
 
 #include <cstdlib>
@@ -29,11 +30,7 @@ void writePng(const Pixels& pixels, const std::string& path);
 void Harness::savePng(const std::string& path) const { writePng(console.pixels(), path); }
 
 void Harness::prepareLesson() {
-    state.spellingLegend = kSpellingLegend;
-    state.numberLegend = kNumberLegend;
-    state.pronunciationLegend = kPronunciationLegend;
-    state.overallScores = std::string(40, ' ');
-    state.labelEraser = std::string(8, ' ');
+    setStartTexts(state);
     loadCatalogue(state.catalogue, console);
     console.enterGraphicsMode();
 }

@@ -1,0 +1,26 @@
+// Every write on the lesson screens goes to a fixed place and ends the line,
+// so that the next text written without a move starts on the row below.
+#pragma once
+
+#include <string_view>
+
+#include "console/console.h"
+
+namespace zafirek {
+
+inline void writeLineAt(Console& console, int row, int col, std::string_view text) {
+    console.moveCursor(row, col);
+    console.writeText(text);
+    console.newline();
+}
+
+// The text, then the number by the screen's number rule.
+inline void writeNumberLineAt(Console& console, int row, int col, std::string_view text,
+                              long long value) {
+    console.moveCursor(row, col);
+    console.writeText(text);
+    console.writeNumber(value);
+    console.newline();
+}
+
+}  // namespace zafirek
