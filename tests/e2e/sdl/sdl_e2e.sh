@@ -85,6 +85,8 @@ start_app() {
 
 # shot: the screen as the probe reads it, in $work/screen.txt.
 shot() {
+    # import waits for a click when its window is gone
+    [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null || fail "the program has ended"
     timeout 10 import -silent -window "$window" -depth 8 ppm:"$work/shot.ppm" 2>/dev/null || return 1
     "$probe" screen "$work/shot.ppm" >"$work/screen.txt" 2>&1
 }
@@ -172,6 +174,11 @@ scenario_keys() {
     keys Escape
     wait_row 13 1 "?     "
     screen_has "mark 13 3"
+    # A held key repeats, as on a PC: characters and keys without one alike.
+    xdotool keydown a; sleep 1.2; xdotool keyup a
+    wait_row 13 1 "? aaaa"
+    keys Escape
+    wait_row 13 1 "?     "
     typed "KAYA"; keys Return
     wait_row 10 2 "WRITE YOUR SECTION  (OPA, OPB ...)"
     typed "OPA"; keys Return
@@ -224,6 +231,36 @@ scenario_abort() {
     wait_exit 10
     [ "$exit_status" -eq 0 ] || fail "status $exit_status after RETURN TO DOS"
     [ -e "$work/!CMERT.ZF2" ] || fail "no score file"
+}
+
+scenario_handover() {
+    # "2" at the teacher's menu: a missing NAVIKOR is error 53 on the screen and on standard
+    # error with a failing status; a present one replaces the program after its window closed.
+    start_x 1024x768 wm
+    start_app
+    wait_row 18 2 "PRESS S TO START THE LESSON"
+    keys F10
+    wait_row 21 1 "YOUR CHOICE: ? "
+    typed "2"; keys Return
+    wait_row 23 1 "Error 53  at pgm-ctr: 130 "
+    keys space
+    wait_exit 10
+    [ "$exit_status" -ne 0 ] || fail "status 0 after a fatal error"
+    grep -q "Error 53  at pgm-ctr:" "$work/app.err" || fail "no report on standard error"
+
+    printf '%s\n' '#!/bin/sh' \
+        "if xdotool search --onlyvisible --name '^ZAFIREK-2\$' >/dev/null 2>&1; then" \
+        '    echo "window still open" >navikor.ran' 'else' '    echo started >navikor.ran' 'fi' \
+        'exit 7' >"$work/NAVIKOR"
+    chmod +x "$work/NAVIKOR"
+    start_app
+    wait_row 18 2 "PRESS S TO START THE LESSON"
+    keys F10
+    wait_row 21 1 "YOUR CHOICE: ? "
+    typed "2"; keys Return
+    wait_exit 10
+    [ "$(cat "$work/navikor.ran" 2>/dev/null)" = started ] || fail "NAVIKOR: $(cat "$work/navikor.ran" 2>&1)"
+    [ "$exit_status" -eq 7 ] || fail "status $exit_status, not NAVIKOR's"
 }
 
 # fullscreen_case SIZE WM SCALE: full screen at start, the picture at SCALE.
