@@ -15,8 +15,6 @@ scenario=$1
 program=$(realpath "$2")
 probe=$(realpath "$3")
 
-command -v Xvfb >/dev/null || { echo "SKIP: Xvfb is not installed"; exit 77; }
-
 work=$(mktemp -d /tmp/zafirek-e2e.XXXXXX)
 xvfb_pid="" wm_pid="" app_pid="" window=""
 
@@ -50,6 +48,7 @@ fail() { echo "FAIL: $*"; exit 1; }
 
 # start_x SIZE [wm]: a fresh X server on a free display, optionally with a window manager.
 start_x() {
+    command -v Xvfb >/dev/null || { echo "SKIP: Xvfb is not installed"; exit 77; }
     local size=$1 fifo="$work/display.$RANDOM"
     : >"$fifo"
     Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$fifo" >"$work/xvfb.log" 2>&1 &
@@ -231,6 +230,17 @@ scenario_abort() {
     wait_exit 10
     [ "$exit_status" -eq 0 ] || fail "status $exit_status after RETURN TO DOS"
     [ -e "$work/!CMERT.ZF2" ] || fail "no score file"
+}
+
+scenario_nodisplay() {
+    # Without any display the window back end steps aside with its reason; with no
+    # terminal either, the program reports error 5 and fails.
+    (cd "$work" && exec env -u DISPLAY -u WAYLAND_DISPLAY "$program" </dev/null >"$work/app.out" 2>"$work/app.err") &
+    app_pid=$!
+    wait_exit 10
+    [ "$exit_status" -ne 0 ] || fail "status 0 without a display"
+    grep -q "Error 5  at pgm-ctr:" "$work/app.err" || fail "no report for error 5"
+    grep -q "no window: no display" "$work/app.err" || fail "the reason is missing"
 }
 
 scenario_handover() {
