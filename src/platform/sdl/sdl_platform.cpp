@@ -33,7 +33,11 @@ public:
     SdlPlatform(SDL_Window* window, SDL_Rect desktop, SDL_Rect windowedSize)
         : window_(window), desktop_(desktop), windowedSize_(windowedSize) {
         openAudio();
-        std::signal(SIGHUP, onHangUp);
+        // Left alone where the hang-up is ignored on purpose (nohup).
+        struct sigaction hangUp {};
+        if (sigaction(SIGHUP, nullptr, &hangUp) == 0 && hangUp.sa_handler == SIG_DFL) {
+            std::signal(SIGHUP, onHangUp);
+        }
     }
     ~SdlPlatform() override { shutDown(); }
 
