@@ -70,18 +70,6 @@ struct WordScript {
     }
 };
 
-bool abortedBy(Harness& h, const std::function<void()>& body) {
-    h.console.armAbortKey();
-    h.console.setAbortHandler([] {});
-    try {
-        body();
-    } catch (const ControlTransfer& transfer) {
-        return transfer.kind == ControlTransfer::Kind::Abort;
-    } catch (const ScriptExhausted&) {
-    }
-    return false;
-}
-
 void askBoth(Harness& h) {
     askSpelling(h.state, h.console);
     askPronunciation(h.state, h.console);
@@ -294,7 +282,7 @@ TEST(ChoiceQuestions, AbortKeyLeavesTheLogAndScoreAsFarAsTheyGot) {
         script.spelling(c.spellingPicks);
         script.pronunciation(c.pronunciationPicks);
         h.platform.f10(script.lastPick + c.afterLastPick);
-        EXPECT_TRUE(abortedBy(h, [&] { askBoth(h); }));
+        EXPECT_TRUE(h.abortedBy([&] { askBoth(h); }));
         EXPECT_EQ(script.lastPick + c.afterLastPick, h.platform.now());
         EXPECT_EQ(c.log, h.state.logLine());
         EXPECT_EQ(c.score, h.state.roster[1].score);

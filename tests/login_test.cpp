@@ -21,19 +21,6 @@ void typeLines(Harness& h, const std::vector<std::string>& lines) {
     }
 }
 
-// True when `body` was abandoned by the abort key.
-bool abortedBy(Harness& h, const std::function<void()>& body) {
-    h.console.armAbortKey();
-    h.console.setAbortHandler([] {});
-    try {
-        body();
-    } catch (const ControlTransfer& transfer) {
-        return transfer.kind == ControlTransfer::Kind::Abort;
-    } catch (const ScriptExhausted&) {
-    }
-    return false;
-}
-
 TEST(Login, NameScreen) {
     Harness h;
     h.prepareLesson();
@@ -121,7 +108,7 @@ TEST(Login, AbortKeyLeavesWhatWasStoredSoFar) {
         // before the line is stored.
         h.platform.f10(5000);
         h.platform.typeLine(6000, "OPB");
-        EXPECT_TRUE(abortedBy(h, [&] { runLogin(h.state, h.console); }));
+        EXPECT_TRUE(h.abortedBy([&] { runLogin(h.state, h.console); }));
         EXPECT_EQ(1, h.state.playerCount);
         EXPECT_EQ(c.loginName, h.state.roster[1].loginName);
         EXPECT_EQ(c.section, h.state.roster[1].section);

@@ -41,18 +41,6 @@ void typeAttempts(Harness& h, const std::vector<std::string>& attempts) {
     }
 }
 
-bool abortedBy(Harness& h, const std::function<void()>& body) {
-    h.console.armAbortKey();
-    h.console.setAbortHandler([] {});
-    try {
-        body();
-    } catch (const ControlTransfer& transfer) {
-        return transfer.kind == ControlTransfer::Kind::Abort;
-    } catch (const ScriptExhausted&) {
-    }
-    return false;
-}
-
 TEST(ShuffleHint, PutsTheLastLetterSecond) {
     const std::pair<std::string, std::string> cases[] = {
         {"WRAPPED", "WDRAPPE"}, {"TAUGHT", "TTAUGH"}, {"GOT", "GTO"}, {"PUT", "PTU"},
@@ -314,7 +302,7 @@ TEST(SentenceQuestion, AbortKeyKeepsWhatWasLoggedAndScored) {
         for (char ch : c.attempt) h.platform.type(at++, std::string(1, ch));
         h.platform.key(at, "\r");
         h.platform.f10(c.f10At);
-        EXPECT_TRUE(abortedBy(h, [&] { askSentence(h.state, h.console); }));
+        EXPECT_TRUE(h.abortedBy([&] { askSentence(h.state, h.console); }));
         EXPECT_EQ(" 1.  4 RIGHT// 2 RIGHT//" + c.logEnd, h.state.logLine());
         EXPECT_EQ(c.score, h.state.roster[1].score);
         EXPECT_EQ(c.completedSentence, h.state.completedSentence);

@@ -27,6 +27,18 @@ bool Harness::runUntilStuck(const std::function<void()>& body) {
 
 void writePng(const Pixels& pixels, const std::string& path);
 
+bool Harness::abortedBy(const std::function<void()>& body) {
+    console.armAbortKey();
+    console.setAbortHandler([] {});
+    try {
+        body();
+    } catch (const ControlTransfer& transfer) {
+        return transfer.kind == ControlTransfer::Kind::Abort;
+    } catch (const ScriptExhausted&) {
+    }
+    return false;
+}
+
 void Harness::savePng(const std::string& path) const { writePng(console.pixels(), path); }
 
 void Harness::prepareLesson() {

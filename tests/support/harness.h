@@ -22,6 +22,9 @@ struct Harness {
     std::string row(int r) const { return screen().rows.at(r - 1); }
     // Row r with the blanks at its end removed.
     std::string trimmedRow(int r) const;
+    // Arms the abort key with a handler that does nothing, runs `body`, and
+    // tells whether the abort key abandoned it (the script running out does not).
+    bool abortedBy(const std::function<void()>& body);
     // Runs `body` until it returns (false) or the script runs out (true).
     bool runUntilStuck(const std::function<void()>& body);
     // Writes the screen as a PNG (scale 3), for a person to look at.
