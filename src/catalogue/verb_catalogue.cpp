@@ -10,7 +10,9 @@ namespace zafirek {
 namespace {
 
 // Seven items a record, in field order: base, past, spelling code,
-// pronunciation code, sentence, answer, second pronunciation code.
+// pronunciation code, sentence, answer, second pronunciation code. One record
+// a line, as the formatter would not keep it.
+// clang-format off
 constexpr std::array<std::string_view, 73 * 7 + 1> kBuiltInVerbList = {
     "WRAP", "WRAPPED", "4", "2", "SAM ------ THE GIFT.", "WRAPPED", "0",
     "ARRIVE", "ARRIVED", "2", "1", "THE TRAIN ------ AT 4:00.", "ARRIVED", "0",
@@ -87,6 +89,7 @@ constexpr std::array<std::string_view, 73 * 7 + 1> kBuiltInVerbList = {
     "FIND", "FOUND", "4", "4", "I ------ 1,000 TL IN THE STREET.", "FOUND", "1",
     "EOF",
 };
+// clang-format on
 
 constexpr std::array<std::string_view, 5> kSpellingLabels = {"", "ED", "D", "IED", "OTHER"};
 constexpr std::array<std::string_view, 5> kPronunciationLabels = {"", "D", "T", "ED", "OTHER"};
