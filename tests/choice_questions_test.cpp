@@ -24,11 +24,7 @@ void beginWord(Harness& h, int wordNumber, long long score) {
     h.state.dwellTicks = kDwell;
     // A scan without its key would otherwise cycle for a very long time.
     h.platform.setTickLimit(10'000 * kDwell);
-    h.state.playerCount = 1;
-    h.state.currentPlayer = 1;
-    h.state.roster[1].loginName = "ALI";
-    h.state.roster[1].section = "OPA";
-    h.state.roster[1].score = score;
+    h.seatPlayer("ALI", "OPA", score);
     h.state.wordNumber = wordNumber;
     h.state.logLine() = numberText(wordNumber) + ". ";
 }

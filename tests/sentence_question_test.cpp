@@ -21,11 +21,7 @@ constexpr Ticks kAttemptGap = 100'000;
 void beginSentence(Harness& h, int wordNumber, long long score) {
     h.prepareLesson();
     h.state.dwellTicks = 10000;
-    h.state.playerCount = 1;
-    h.state.currentPlayer = 1;
-    h.state.roster[1].loginName = "ALI";
-    h.state.roster[1].section = "OPA";
-    h.state.roster[1].score = score;
+    h.seatPlayer("ALI", "OPA", score);
     h.state.wordNumber = wordNumber;
     h.state.logLine() = numberText(wordNumber) + ".  4 RIGHT// 2 RIGHT//";
 }

@@ -9,7 +9,6 @@
 namespace zafirek {
 namespace {
 
-constexpr std::string_view kDivider = "----------------------------------------";
 
 // Spelling and pronunciation flash "WRONG" at different paces.
 constexpr Ticks kSpellingWrongOnTicks = 5000;

@@ -8,6 +8,9 @@
 
 namespace zafirek {
 
+// Forty "-" across row 2 of the question screens.
+inline constexpr std::string_view kDivider = "----------------------------------------";
+
 inline void writeLineAt(Console& console, int row, int col, std::string_view text) {
     console.moveCursor(row, col);
     console.writeText(text);

@@ -10,7 +10,6 @@ namespace zafirek {
 namespace {
 
 constexpr char kBlankMarker = '-';
-constexpr std::string_view kDivider = "----------------------------------------";
 constexpr Ticks kWrongOnTicks = 1500;
 constexpr Ticks kWrongOffTicks = 1500;
 constexpr Ticks kAnswerShownTicks = 1000;

@@ -41,6 +41,15 @@ bool Harness::abortedBy(const std::function<void()>& body) {
 
 void Harness::savePng(const std::string& path) const { writePng(console.pixels(), path); }
 
+void Harness::seatPlayer(const std::string& loginName, const std::string& section,
+                         long long score) {
+    state.playerCount = 1;
+    state.currentPlayer = 1;
+    state.roster[1].loginName = loginName;
+    state.roster[1].section = section;
+    state.roster[1].score = score;
+}
+
 void Harness::prepareLesson() {
     setStartTexts(state);
     loadCatalogue(state.catalogue, console);

@@ -29,6 +29,8 @@ struct Harness {
     bool runUntilStuck(const std::function<void()>& body);
     // Writes the screen as a PNG (scale 3), for a person to look at.
     void savePng(const std::string& path) const;
+    // One player logged in and on turn, as after the login.
+    void seatPlayer(const std::string& loginName, const std::string& section, long long score);
     // Fills the state as the start-up does: legends, eraser, accumulators, catalogue.
     void prepareLesson();
 };
