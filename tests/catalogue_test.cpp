@@ -89,7 +89,8 @@ TEST(Catalogue, LoaderStopsAtTheExactSentinelOrAfterSlotHundred) {
 
     std::vector<std::string> many;
     for (int n = 0; n < 101; ++n) {
-        auto r = record("V" + std::to_string(n + 1));
+        // append, not "V" + ...: g++ 12 at -O3 warns falsely (-Wrestrict) on the latter.
+        auto r = record(std::string("V").append(std::to_string(n + 1)));
         many.insert(many.end(), r.begin(), r.end());
     }
     std::vector<std::string_view> manyItems(many.begin(), many.end());

@@ -2,13 +2,36 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 
+#include "app/command_line.h"
 #include "app/session.h"
+#include "app/version.h"
 #include "console/console.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/terminal/terminal_platform.h"
 
-int main() {
+namespace {
+
+constexpr std::string_view kAbout =
+    "A classroom drill of the past tense of 73 English verbs, in a window where\n"
+    "there is a display and in the text terminal otherwise (see zafirek2-term).\n"
+    "Score files are written into the current directory; F10 stops a lesson.\n"
+    "  --help     show this text\n"
+    "  --version  show the version\n"
+    "See zafirek2(1).\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const zafirek::CommandLineOutcome command =
+        zafirek::readCommandLine(argc, argv, "zafirek2", kAbout, zafirek::kVersion);
+    if (!command.run) {
+        std::fputs(command.stdoutText.c_str(), stdout);
+        std::fputs(command.stderrText.c_str(), stderr);
+        return command.exitCode;
+    }
+
     std::string noWindow;
     std::unique_ptr<zafirek::Platform> platform = zafirek::openSdlPlatform(noWindow);
     std::string noTerminal;

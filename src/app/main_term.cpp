@@ -2,12 +2,35 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 
+#include "app/command_line.h"
 #include "app/session.h"
+#include "app/version.h"
 #include "console/console.h"
 #include "platform/terminal/terminal_platform.h"
 
-int main() {
+namespace {
+
+constexpr std::string_view kAbout =
+    "A classroom drill of the past tense of 73 English verbs in a text terminal\n"
+    "of at least 40 x 25 cells, whatever display there is.\n"
+    "Score files are written into the current directory; F10 stops a lesson.\n"
+    "  --help     show this text\n"
+    "  --version  show the version\n"
+    "See zafirek2-term(1).\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const zafirek::CommandLineOutcome command =
+        zafirek::readCommandLine(argc, argv, "zafirek2-term", kAbout, zafirek::kVersion);
+    if (!command.run) {
+        std::fputs(command.stdoutText.c_str(), stdout);
+        std::fputs(command.stderrText.c_str(), stderr);
+        return command.exitCode;
+    }
+
     std::string whyNot;
     std::unique_ptr<zafirek::Platform> platform = zafirek::openTerminalPlatform(whyNot);
     if (!platform) {

@@ -48,12 +48,13 @@ unsigned char codePage857For(char32_t codePoint) {
 bool keyTextForKeyDown(const SDL_Keysym& key, std::string& keyText) {
     const SDL_Keycode sym = key.sym;
     const Uint16 mod = key.mod;
+    // assign(1, c): g++ 12 at -O3 warns falsely (-Wrestrict) on assigning these short literals.
     switch (sym) {
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: keyText = "\r"; return true;
-        case SDLK_BACKSPACE: keyText = "\b"; return true;
-        case SDLK_TAB: keyText = "\t"; return true;
-        case SDLK_ESCAPE: keyText = "\x1b"; return true;
+        case SDLK_KP_ENTER: keyText.assign(1, '\r'); return true;
+        case SDLK_BACKSPACE: keyText.assign(1, '\b'); return true;
+        case SDLK_TAB: keyText.assign(1, '\t'); return true;
+        case SDLK_ESCAPE: keyText.assign(1, '\x1b'); return true;
         default: break;
     }
     if (sym >= SDLK_a && sym <= SDLK_z && (mod & KMOD_CTRL) && !(mod & KMOD_ALT)) {
