@@ -1,0 +1,41 @@
+# The Debian package, from the installed tree:
+#   cmake --preset release && cmake --build --preset release
+#   cd build-release && cpack -G DEB
+# gives zafirek2_<version>_<arch>.deb. Its dependencies come from
+# dpkg-shlibdeps, so they follow the libraries the programs really link.
+include_guard(GLOBAL)
+
+set(ZAFIREK_MAINTAINER "ZAFIREK-2 developers <zafirek2@example.org>" CACHE STRING
+  "Maintainer of the Debian package")
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME zafirek2)
+set(CPACK_PACKAGE_VENDOR "The ZAFIREK-2 developers")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT ${ZAFIREK_MAINTAINER})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "classroom drill of the past tense of 73 English verbs")
+set(CPACK_PACKAGE_DESCRIPTION "\
+For every verb the student picks the spelling rule of the past form and the
+pronunciation of its ending with a moving cursor, then types the past form
+into an example sentence. Every answer and the score go into a plain-text
+score file for the teacher; F10 stops a lesson and opens the teacher's menu.
+.
+The program keeps the look of the original four-colour classroom program and
+is used from the keyboard alone, in a window (zafirek2) or in a text
+terminal (zafirek2-term).")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+# The package is built from the release tree, not from the developers' one.
+set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR})
+set(CPACK_OUTPUT_FILE_PREFIX ${PROJECT_BINARY_DIR})
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${ZAFIREK_MAINTAINER})
+set(CPACK_DEBIAN_PACKAGE_SECTION education)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${ZAFIREK_HOMEPAGE})
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+
+include(CPack)

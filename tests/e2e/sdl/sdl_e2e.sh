@@ -2,7 +2,8 @@
 # Drives the real window program under Xvfb with real key events.
 #   sdl_e2e.sh SCENARIO PROGRAM PROBE
 # Each run has its own X display and temporary directory and ends every
-# process it started. Exit 77 (skipped) only when Xvfb is not installed.
+# process it started. Exit 77 (skipped) only when Xvfb is not installed and
+# CI is not true; in CI a missing Xvfb fails.
 set -euo pipefail
 # Every wait below is bounded; this bounds them all, well inside the test's own
 # time-out, so that the clean-up always runs.
@@ -48,7 +49,10 @@ fail() { echo "FAIL: $*"; exit 1; }
 
 # start_x SIZE [wm]: a fresh X server on a free display, optionally with a window manager.
 start_x() {
-    command -v Xvfb >/dev/null || { echo "SKIP: Xvfb is not installed"; exit 77; }
+    if ! command -v Xvfb >/dev/null; then
+        [ "${CI:-}" = true ] && fail "Xvfb is not installed (scripts/packages/sdl.txt)"
+        echo "SKIP: Xvfb is not installed"; exit 77
+    fi
     local size=$1 fifo="$work/display.$RANDOM"
     : >"$fifo"
     Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$fifo" >"$work/xvfb.log" 2>&1 &
