@@ -1,7 +1,7 @@
 #!/bin/bash
 # Measures the terminal program in a tmux pane: the CPU it takes while it waits
-# at the title screen, and the bytes it sends to the terminal for each change
-# of the screen (only changed cells should be sent).
+# at the title screen, the bytes it sends to the terminal for each change
+# of the screen (only changed cells should be sent), and its peak memory.
 #   bash bench/terminal_bench.sh [build/zafirek2-term]
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 . "$ROOT/tests/e2e/terminal/tmux_lib.sh" "${1:-$ROOT/build/zafirek2-term}"
@@ -93,5 +93,6 @@ mark=$(bytes_now)
 keys F10
 expect_at 5 1 "TEACHER'S MENU"
 report "bytes: F10 -> stop screen -> teacher's menu" "$(settled_since "$mark")"
+report "peak memory (MB)" "$(awk '/VmHWM/ { printf "%.1f", $2 / 1024 }' "/proc/$PROGRAM_PID/status")"
 keys 1 Enter
 wait_program_end

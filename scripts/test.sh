@@ -1,12 +1,20 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the unit and scenario tests, the
 # end-to-end tests of the window, the terminal and the browser, and the unit
-# tests again under the address and undefined-behaviour sanitizers.
+# tests again under the address and undefined-behaviour sanitizers. Then the
+# release: Release builds with g++ and clang as a packager makes them
+# (warnings not errors), the Debian package with its checks, the format of
+# the C++ sources, and that nothing was written into the source tree.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 bash scripts/deps.sh $(cd scripts/packages && ls *.txt)
 jobs="$(nproc)"
+export JOBS="$jobs"
+
+# What is in the tree now, apart from the build folders: compared at the end.
+tree_state() { git status --porcelain --ignored --untracked-files=all | grep -v ' build[^/]*/' || true; }
+before=$(tree_state)
 
 cmake --preset default >/dev/null
 cmake --build --preset default -j"$jobs"
@@ -15,3 +23,17 @@ ctest --preset default -j"$jobs" --timeout 900
 cmake --preset sanitize >/dev/null
 cmake --build --preset sanitize -j"$jobs" --target zafirek_tests
 ctest --preset sanitize -j"$jobs" -L unit --timeout 600
+
+cmake --preset release-clang >/dev/null
+cmake --build --preset release-clang -j"$jobs"
+bash scripts/package_check.sh
+
+bash scripts/check_format.sh
+
+after=$(tree_state)
+if [ "$before" != "$after" ]; then
+    echo "FAIL: the build or the tests wrote into the source tree:"
+    diff <(echo "$before") <(echo "$after") || true
+    exit 1
+fi
+echo "source tree untouched by the build and the tests"

@@ -1,10 +1,10 @@
 // The program's two arguments, --help and --version, and every misuse.
+#include "app/command_line.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "app/command_line.h"
 
 namespace zafirek::test {
 namespace {
@@ -40,9 +40,16 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutputWithStatusZero) {
 }
 
 TEST(CommandLine, AnythingElseIsUsageOnStandardErrorWithStatusTwo) {
-    const std::vector<std::vector<const char*>> misuses = {
-        {"-h"}, {"--HELP"}, {"--help="}, {"--versio"}, {""}, {"-"}, {"OPA"},
-        {"--help", "--version"}, {"--version", "x"}, {"--help", ""}};
+    const std::vector<std::vector<const char*>> misuses = {{"-h"},
+                                                           {"--HELP"},
+                                                           {"--help="},
+                                                           {"--versio"},
+                                                           {""},
+                                                           {"-"},
+                                                           {"OPA"},
+                                                           {"--help", "--version"},
+                                                           {"--version", "x"},
+                                                           {"--help", ""}};
     for (const auto& arguments : misuses) {
         const CommandLineOutcome outcome = readArguments(arguments);
         SCOPED_TRACE(std::string(arguments[0]) + " and " + std::to_string(arguments.size() - 1) +

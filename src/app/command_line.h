@@ -8,8 +8,8 @@
 namespace zafirek {
 
 struct CommandLineOutcome {
-    bool run = false;     // no arguments: start the lesson
-    int exitCode = 0;     // otherwise end with this status
+    bool run = false;  // no arguments: start the lesson
+    int exitCode = 0;  // otherwise end with this status
     std::string stdoutText;
     std::string stderrText;
 };
@@ -27,7 +27,8 @@ inline CommandLineOutcome readCommandLine(int argc, const char* const* argv,
     } else if (argc == 2 && argument == "--help") {
         outcome.stdoutText = usage;
     } else if (argc == 2 && argument == "--version") {
-        outcome.stdoutText = std::string(programName) + " (ZAFIREK-2) " + std::string(version) + "\n";
+        outcome.stdoutText =
+            std::string(programName) + " (ZAFIREK-2) " + std::string(version) + "\n";
     } else {
         outcome.exitCode = 2;
         outcome.stderrText = usage;
