@@ -9,7 +9,7 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 bash scripts/deps.sh $(cd scripts/packages && ls *.txt)
-jobs="$(nproc)"
+jobs="${JOBS:-$(nproc)}"
 export JOBS="$jobs"
 
 # What is in the tree now, apart from the build folders: compared at the end.
