@@ -28,8 +28,6 @@ cmake --preset release-clang >/dev/null
 cmake --build --preset release-clang -j"$jobs"
 bash scripts/package_check.sh
 
-bash scripts/check_format.sh
-
 after=$(tree_state)
 if [ "$before" != "$after" ]; then
     echo "FAIL: the build or the tests wrote into the source tree:"
@@ -37,3 +35,5 @@ if [ "$before" != "$after" ]; then
     exit 1
 fi
 echo "source tree untouched by the build and the tests"
+
+bash scripts/check_format.sh
