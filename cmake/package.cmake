@@ -24,6 +24,8 @@ The program keeps the look of the original four-colour classroom program and
 is used from the keyboard alone, in a window (zafirek2) or in a text
 terminal (zafirek2-term).")
 set(CPACK_STRIP_FILES ON)
+set(CPACK_ZAFIREK_STRIP ${CMAKE_STRIP})
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/deb_strip.cmake)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
