@@ -70,8 +70,10 @@ public:
 
     // --- time and the abort key --------------------------------------------
     void pauseTicks(Ticks n);
+    // With nothing pending this is one flag test; the flag also rises when the
+    // host was used directly, so a key that arrived meanwhile is looked at.
     void stepBoundary() {
-        if (abortReady_) [[unlikely]] fireAbort();
+        if (boundaryDue_) [[unlikely]] dueBoundary();
     }
     void armAbortKey();
     void setAbortHandler(std::function<void()> handler);
@@ -98,7 +100,13 @@ public:
     int penX() const { return penX_; }
     int penY() const { return penY_; }
     int penColourIndex() const { return penColour_; }
-    Platform& platform() { return platform_; }
+    // The host, for steps the console has no operation for (the save). Such a
+    // step may take long, so the next step boundary reads the keys typed meanwhile.
+    Platform& platform() {
+        keysUnread_ = true;
+        boundaryDue_ = true;
+        return platform_;
+    }
     // Shows the surface if it changed since it was last shown.
     void present();
 
@@ -119,9 +127,10 @@ private:
     void waitForInput(Ticks deadline);
     std::string takeQueued();
     std::string nextKeyForEntry();
-    void eraseLastEntryByte(std::string& line);
+    void eraseLastEntryByte(std::string& line, size_t& row25EndBytes);
     std::string enterLine(std::string_view prompt);
 
+    void dueBoundary();
     [[noreturn]] void fireAbort();
     void updateAbortReady();
 
@@ -139,7 +148,9 @@ private:
     std::deque<std::string> typeAhead_;
     AbortState abortState_ = AbortState::Off;
     bool abortPending_ = false;
-    bool abortReady_ = false;  // armed, pending and a handler set: the one flag tested
+    bool abortReady_ = false;  // armed, pending and a handler set
+    bool keysUnread_ = false;  // the host was used directly since keys were last read
+    bool boundaryDue_ = false;  // abortReady_ or keysUnread_: the one flag a boundary tests
     std::function<void()> abortHandler_;
 };
 
