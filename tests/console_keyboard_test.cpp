@@ -245,7 +245,8 @@ TEST_F(KeyboardTest, AKeyTypedWithF10StaysTypedAhead) {
         EXPECT_EQ(0, fresh.platform.now());
         fresh.console.resetAbortKey();  // nothing may fire while the rest is read
         std::string left;
-        for (std::string key = fresh.console.pollKey(); !key.empty(); key = fresh.console.pollKey()) {
+        for (std::string key = fresh.console.pollKey(); !key.empty();
+             key = fresh.console.pollKey()) {
             left += key;
         }
         EXPECT_EQ(k.keys, left);
@@ -261,6 +262,31 @@ TEST_F(KeyboardTest, F10ThatArrivesDuringAStepOfTheHostFiresAtTheNextBoundary) {
     EXPECT_EQ(400, p().now());
     EXPECT_EQ("bytes", p().fileBytes("SLOW.TXT")) << "the step itself is never cut";
     EXPECT_TRUE(fired([&] { c().moveCursor(1, 1); }));
+}
+
+TEST_F(KeyboardTest, TypeAheadKeepsTheOldestKeysAndStillRecordsF10) {
+    std::string typed;
+    for (size_t i = 0; i < kTypeAheadKeys + 100; ++i) typed += static_cast<char>('a' + i % 26);
+    p().type(0, typed);
+    p().f10(0);
+    EXPECT_TRUE(h.abortedBy([&] { c().pollKey(); })) << "a full type-ahead still sees F10";
+    std::string kept;
+    for (std::string key = c().pollKey(); !key.empty(); key = c().pollKey()) kept += key;
+    EXPECT_EQ(typed.substr(0, kTypeAheadKeys), kept);
+}
+
+TEST(ErrorReport, LocationOnlyForNumbersBelow256) {
+    const struct {
+        int errorNumber;
+        int location;
+        const char* report;
+    } cases[] = {
+        {53, 130, "Error 53  at pgm-ctr: 130 "},
+        {255, 410, "Error 255  at pgm-ctr: 410 "},
+        {256, 410, "Error 256 "},
+        {1000, 110, "Error 1000 "},
+    };
+    for (const auto& k : cases) EXPECT_EQ(k.report, errorReportText(k.errorNumber, k.location));
 }
 
 TEST_F(KeyboardTest, ClockTexts) {

@@ -16,6 +16,8 @@ namespace zafirek {
 inline constexpr int kRows = 25;
 inline constexpr int kColumns = 40;
 inline constexpr int kScrollRows = 24;  // row 25 lies outside the scroll area
+// Keys typed ahead beyond this many are dropped; F10 is recorded all the same.
+inline constexpr size_t kTypeAheadKeys = 4096;
 
 // Where a fatal error happened, written after " at pgm-ctr:"; the README lists them.
 enum class FailSite : int {

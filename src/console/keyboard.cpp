@@ -7,8 +7,6 @@ namespace zafirek {
 
 namespace {
 
-constexpr size_t kTypeAheadCapacity = 4096;
-
 // F10 alone, with Shift, with Ctrl, with Alt.
 bool isAbortKey(const std::string& key) {
     if (key.size() != 2 || key[0] != '\0') return false;
@@ -29,7 +27,7 @@ void Console::pumpKeys() {
             }
             key = std::string("\0\x44", 2);  // an ordinary F10 while the key is off
         }
-        if (typeAhead_.size() < kTypeAheadCapacity) typeAhead_.push_back(key);
+        if (typeAhead_.size() < kTypeAheadKeys) typeAhead_.push_back(key);
     }
     updateAbortReady();
 }

@@ -61,7 +61,9 @@ public:
     // while the file is written, and keys scripted for those ticks arrive meanwhile.
     void setSaveTicks(Ticks durationTicks) { saveTicks_ = durationTicks; }
     // Called as each save begins, before the clock moves, to script keys into it.
-    void onSaveStart(std::function<void(ScriptedPlatform&)> hook) { onSaveStart_ = std::move(hook); }
+    void onSaveStart(std::function<void(ScriptedPlatform&)> hook) {
+        onSaveStart_ = std::move(hook);
+    }
 
     // --- what happened ------------------------------------------------------
     const std::vector<RecordedTone>& tones() const { return tones_; }
