@@ -258,7 +258,7 @@ TEST_F(KeyboardTest, F10ThatArrivesDuringAStepOfTheHostFiresAtTheNextBoundary) {
     armWithHandler();
     p().setSaveTicks(400);
     p().onSaveStart([](ScriptedPlatform& s) { s.f10(s.now() + 300); });
-    EXPECT_FALSE(fired([&] { EXPECT_EQ(0, c().platform().saveFile("SLOW.TXT", "bytes")); }));
+    EXPECT_FALSE(fired([&] { EXPECT_EQ(0, c().saveFile("SLOW.TXT", "bytes")); }));
     EXPECT_EQ(400, p().now());
     EXPECT_EQ("bytes", p().fileBytes("SLOW.TXT")) << "the step itself is never cut";
     EXPECT_TRUE(fired([&] { c().moveCursor(1, 1); }));

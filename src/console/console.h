@@ -13,8 +13,6 @@
 
 namespace zafirek {
 
-inline constexpr int kRows = 25;
-inline constexpr int kColumns = 40;
 inline constexpr int kScrollRows = 24;  // row 25 lies outside the scroll area
 // Keys typed ahead beyond this many are dropped; F10 is recorded all the same.
 inline constexpr size_t kTypeAheadKeys = 4096;
@@ -89,6 +87,18 @@ public:
     std::string dateText();
     std::string timeText();
 
+    // --- files ----------------------------------------------------------------
+    // Writes a file in the current directory, replacing an earlier one only by a
+    // complete new one; 0 or an errno value.
+    // A save may take long (fsync to a USB stick), so the next step boundary
+    // reads the keys typed meanwhile.
+    int saveFile(const std::string& name, std::string_view bytes) {
+        const int osError = platform_.saveFile(name, bytes);
+        keysUnread_ = true;
+        boundaryDue_ = true;
+        return osError;
+    }
+
     // --- the end ------------------------------------------------------------
     [[noreturn]] void endProgram();
     [[noreturn]] void runProgram(std::string_view name);
@@ -102,13 +112,6 @@ public:
     int penX() const { return penX_; }
     int penY() const { return penY_; }
     int penColourIndex() const { return penColour_; }
-    // The host, for steps the console has no operation for (the save). Such a
-    // step may take long, so the next step boundary reads the keys typed meanwhile.
-    Platform& platform() {
-        keysUnread_ = true;
-        boundaryDue_ = true;
-        return platform_;
-    }
     // Shows the surface if it changed since it was last shown.
     void present();
 
