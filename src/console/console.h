@@ -70,8 +70,8 @@ public:
 
     // --- time and the abort key --------------------------------------------
     void pauseTicks(Ticks n);
-    // With nothing pending this is one flag test; the flag also rises when the
-    // host was used directly, so a key that arrived meanwhile is looked at.
+    // With nothing pending this is one flag test; the flag also rises after a
+    // save, so that a key which arrived during it is looked at.
     void stepBoundary() {
         if (boundaryDue_) [[unlikely]] dueBoundary();
     }
@@ -153,8 +153,8 @@ private:
     std::deque<std::string> typeAhead_;
     AbortState abortState_ = AbortState::Off;
     bool abortPending_ = false;
-    bool abortReady_ = false;  // armed, pending and a handler set
-    bool keysUnread_ = false;  // the host was used directly since keys were last read
+    bool abortReady_ = false;   // armed, pending and a handler set
+    bool keysUnread_ = false;   // a save went to the host since keys were last read
     bool boundaryDue_ = false;  // abortReady_ or keysUnread_: the one flag a boundary tests
     std::function<void()> abortHandler_;
 };
