@@ -89,9 +89,8 @@ public:
 
     // --- files ----------------------------------------------------------------
     // Writes a file in the current directory, replacing an earlier one only by a
-    // complete new one; 0 or an errno value.
-    // A save may take long (fsync to a USB stick), so the next step boundary
-    // reads the keys typed meanwhile.
+    // complete new one; 0 or an errno value. A save may take long (fsync to a USB
+    // stick), so the next step boundary reads the keys typed meanwhile.
     int saveFile(const std::string& name, std::string_view bytes) {
         const int osError = platform_.saveFile(name, bytes);
         keysUnread_ = true;
