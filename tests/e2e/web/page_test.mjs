@@ -97,6 +97,11 @@ await runChecks([
   ['the canvas is scaled by a whole number, sharp and centred, and follows the window', async () => {
     for (const [width, height, scale] of [[1000, 700, 3], [700, 500, 2], [1700, 1100, 5], [500, 300, 1]]) {
       await page.setViewportSize({ width, height });
+      // The page rescales on its resize event: wait for that, then check.
+      await page.waitForFunction(([w, h]) => {
+        const rect = document.querySelector('#screen').getBoundingClientRect();
+        return rect.width === w && rect.height === h;
+      }, [320 * scale, 200 * scale], { timeout: 10_000 }).catch(() => {});
       const box = await page.locator('#screen').boundingBox();
       assert.deepEqual([box.width, box.height], [320 * scale, 200 * scale], `window ${width}x${height}`);
       assert.ok(Math.abs(box.x - (width - box.width) / 2) <= 0.5 && Math.abs(box.y - (height - box.height) / 2) <= 0.5,
