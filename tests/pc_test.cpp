@@ -67,6 +67,29 @@ TEST(PcCodePage857, TurkishLettersBothWays) {
     EXPECT_EQ("AY\xC5\x9E" "E \xEF\xBF\xBD", toUtf8("AY\x9E" "E \x01"));
 }
 
+TEST(PcCodePage857, ShownFormCoversEveryByte) {
+    // The twelve letters of the lesson agree with the whole table.
+    for (const TurkishLetter& letter : kTurkishLetters) {
+        EXPECT_EQ(letter.unicode, shownCharacter(letter.byte)) << int(letter.byte);
+    }
+    EXPECT_EQ(U'é', shownCharacter(0x82));
+    EXPECT_EQ(U'£', shownCharacter(0x9C));
+    EXPECT_EQ(U'■', shownCharacter(0xFE));
+    EXPECT_EQ(U'\u00A0', shownCharacter(0xFF));
+    for (const unsigned char undefined : {0xD5, 0xE7, 0xF2}) {
+        EXPECT_EQ(U'\uFFFD', shownCharacter(undefined));
+    }
+    // No raw control byte ever reaches a terminal or a spreadsheet.
+    EXPECT_EQ(U'\u2400', shownCharacter(0));
+    EXPECT_EQ(U'\u241B', shownCharacter(27));
+    EXPECT_EQ(U'\u2421', shownCharacter(127));
+    for (int b = 0; b < 256; ++b) {
+        const char32_t c = shownCharacter(static_cast<unsigned char>(b));
+        EXPECT_TRUE(c >= 0xA0 || (c >= 32 && c < 127)) << b;
+    }
+    EXPECT_EQ("AY\xC5\x9E" "E \xC3\xA9\xE2\x90\x81", shownAsUtf8("AY\x9E" "E \x82\x01"));
+}
+
 TEST(PcUtf8, DecodesAndRefusesMalformedText) {
     struct Case {
         std::string_view text;
