@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <set>
 #include <utility>
@@ -159,7 +160,7 @@ struct Collector {
             skip(path, reading.reason);
             return;
         }
-        report.add(path, std::move(reading.record));
+        report.add(path, reading.record, bytes);
     }
 
     // False when the folder cannot be listed.
@@ -196,7 +197,9 @@ struct Collector {
 
 // Writes `bytes` under a temporary name beside `path`, then renames it over
 // `path`, so a reader sees the old file or the new one, never half of one.
-std::optional<std::string> replaceFile(const std::string& path, std::string_view bytes) {
+using Producer = std::function<void(const std::function<void(std::string_view)>&)>;
+
+std::optional<std::string> replaceFile(const std::string& path, const Producer& produce) {
     std::string temp = path + ".XXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) return systemReason(errno);
@@ -204,12 +207,21 @@ std::optional<std::string> replaceFile(const std::string& path, std::string_view
     ::umask(mask);
     std::optional<std::string> failure;
     if (::fchmod(fd, 0666 & ~mask) != 0) failure = systemReason(errno);
-    for (std::size_t done = 0; !failure && done < bytes.size();) {
-        const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (put < 0 && errno == EINTR) continue;
-        if (put < 0) failure = systemReason(errno);
-        else done += static_cast<std::size_t>(put);
-    }
+    std::string buffer;
+    const auto flush = [&] {
+        for (std::size_t done = 0; !failure && done < buffer.size();) {
+            const ssize_t put = ::write(fd, buffer.data() + done, buffer.size() - done);
+            if (put < 0 && errno == EINTR) continue;
+            if (put < 0) failure = systemReason(errno);
+            else done += static_cast<std::size_t>(put);
+        }
+        buffer.clear();
+    };
+    produce([&](std::string_view piece) {
+        buffer += piece;
+        if (buffer.size() >= 256 * 1024) flush();
+    });
+    flush();
     if (!failure && ::fsync(fd) != 0) failure = systemReason(errno);
     if (::close(fd) != 0 && !failure) failure = systemReason(errno);
     if (!failure && ::rename(temp.c_str(), path.c_str()) != 0) failure = systemReason(errno);
@@ -246,15 +258,22 @@ int runReport(const std::vector<std::string>& args, std::ostream& out, std::ostr
         return kReportSomeSkipped;
     }
 
-    std::vector<std::pair<std::string, std::string>> outputs;
+    std::vector<std::pair<std::string, Producer>> outputs;
+    const auto whole = [&report](std::string (*render)(const ClassReport&)) {
+        return [&report, render](const std::function<void(std::string_view)>& write) { write(render(report)); };
+    };
     if (options.csvPrefix) {
-        outputs.emplace_back(*options.csvPrefix + "-students.csv", renderStudentsCsv(report));
-        outputs.emplace_back(*options.csvPrefix + "-verbs.csv", renderVerbsCsv(report));
+        outputs.emplace_back(*options.csvPrefix + "-students.csv", whole(renderStudentsCsv));
+        outputs.emplace_back(*options.csvPrefix + "-verbs.csv", whole(renderVerbsCsv));
     }
-    if (options.htmlFile) outputs.emplace_back(*options.htmlFile, renderHtml(report));
+    if (options.htmlFile) {
+        outputs.emplace_back(*options.htmlFile, [&report](const std::function<void(std::string_view)>& write) {
+            renderHtml(report, write);
+        });
+    }
     bool written = true;
-    for (const auto& [path, bytes] : outputs) {
-        if (const std::optional<std::string> failure = replaceFile(path, bytes)) {
+    for (const auto& [path, produce] : outputs) {
+        if (const std::optional<std::string> failure = replaceFile(path, produce)) {
             err << kProgram << ": cannot write " << fileNameText(path) << ": " << *failure << '\n';
             written = false;
         }

@@ -32,13 +32,18 @@ std::string collationKey(std::string_view text) {
 ClassReport::ClassReport(bool keepDetail)
     : keepDetail_(keepDetail), verbs_(listedVerbs().size()) {}
 
-void ClassReport::add(std::string source, ScoreFileRecord record) {
+std::vector<VerbEntry> StudentRow::detail() const {
+    if (fileBytes.empty()) return {};
+    return readScoreFile(fileBytes).record.verbs;
+}
+
+void ClassReport::add(std::string source, const ScoreFileRecord& record, std::string_view bytes) {
     StudentRow row;
     row.source = std::move(source);
-    row.loginName = std::move(record.loginName);
-    row.section = std::move(record.section);
-    row.date = std::move(record.date);
-    row.time = std::move(record.time);
+    row.loginName = record.loginName;
+    row.section = record.section;
+    row.date = record.date;
+    row.time = record.time;
     row.saves = static_cast<int>(record.saves.size());
     row.verbsCompleted = record.verbsCompleted();
     row.questionReached = record.questionReached();
@@ -65,7 +70,7 @@ void ClassReport::add(std::string source, ScoreFileRecord record) {
         }
         for (const std::string_view form : forms) ++tally.wrongForms[std::string(form)];
     }
-    if (keepDetail_) row.verbs = std::move(record.verbs);
+    if (keepDetail_) row.fileBytes = bytes;
     students_.push_back(std::move(row));
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -26,7 +27,10 @@ struct StudentRow {
     long long score = 0;
     int firstTryRight = 0;      // questions right at the first try
     int questionsAnswered = 0;  // questions with at least one judged answer
-    std::vector<VerbEntry> verbs;  // kept only for the per-student detail
+    // The file itself, kept only for the per-student detail: a few kilobytes
+    // a student instead of the parsed verbs, read again when the page is made.
+    std::string fileBytes;
+    std::vector<VerbEntry> detail() const;
 };
 
 struct SkippedFile {
@@ -55,7 +59,8 @@ class ClassReport {
   public:
     explicit ClassReport(bool keepDetail = false);
 
-    void add(std::string source, ScoreFileRecord record);
+    // `bytes`: the file `record` was read from.
+    void add(std::string source, const ScoreFileRecord& record, std::string_view bytes);
     void skip(std::string source, std::string reason);
     // Sorts the rows by section, then name, then file.
     void finish();
@@ -90,6 +95,8 @@ std::string fileNameText(std::string_view name);
 std::string renderText(const ClassReport& report);
 std::string renderStudentsCsv(const ClassReport& report);
 std::string renderVerbsCsv(const ClassReport& report);
+// The page in pieces, in order, so that a large class need not be held twice.
+void renderHtml(const ClassReport& report, const std::function<void(std::string_view)>& write);
 std::string renderHtml(const ClassReport& report);
 
 }  // namespace zafirek

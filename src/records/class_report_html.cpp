@@ -21,9 +21,11 @@ th button { font: inherit; font-weight: bold; border: 0; background: none; paddi
 th[aria-sort="ascending"] button::after { content: " \25B2"; }
 th[aria-sort="descending"] button::after { content: " \25BC"; }
 .typed { font-family: ui-monospace, monospace; white-space: pre; }
-.try, .pick { display: inline-block; border: 1px solid currentColor; border-radius: 3px; padding: 0 3px; margin: 1px 2px 1px 0; }
-.right { color: var(--right); } .wrong { color: var(--wrong); } .open { color: var(--open); border-style: dashed; }
-.try.wrong { text-decoration: line-through; }
+.try, .detail b, .detail i { display: inline-block; border: 1px solid currentColor; border-radius: 3px;
+  padding: 0 3px; margin: 1px 2px 1px 0; font-weight: normal; font-style: normal; }
+.right, .r { color: var(--right); } .wrong, .w { color: var(--wrong); }
+.o { color: var(--open); border-style: dashed !important; }
+.try.wrong, .detail i.w { text-decoration: line-through; }
 .empty { font-style: italic; }
 tr.unfinished td { background: #fff6d6; }
 figure { margin: 8px 0 16px; } figcaption { font-weight: bold; }
@@ -234,18 +236,13 @@ void appendHardest(std::string& out, const ClassReport& report, Question questio
     out += "</tbody></table>\n";
 }
 
+// The detail is most of a large class's page, so its markup is kept short:
+// <b> a pick, <i> a typed attempt, r right, w wrong, o stopped before the verdict.
 std::string picksHtml(const std::vector<Pick>& picks, CategorySet set) {
     std::string out;
     for (const Pick& p : picks) {
-        const std::string_view label = categoryLabel(set, p.option);
-        const char* kind = p.verdict == Verdict::Right   ? "right"
-                           : p.verdict == Verdict::Wrong ? "wrong"
-                                                         : "open";
-        out += std::string("<span class=\"pick ") + kind + "\" title=\"" +
-               (p.verdict == Verdict::Right   ? "right"
-                : p.verdict == Verdict::Wrong ? "wrong"
-                                              : "stopped before the verdict") +
-               "\">" + escaped(label) + "</span>";
+        const char* kind = p.verdict == Verdict::Right ? "r" : p.verdict == Verdict::Wrong ? "w" : "o";
+        out += std::string("<b class=") + kind + ">" + escaped(categoryLabel(set, p.option)) + "</b>";
     }
     return out;
 }
@@ -254,31 +251,32 @@ void appendStudent(std::string& out, const StudentRow& s, int index) {
     out += "<details class=\"student\" id=\"student-" + std::to_string(index) + "\"><summary><h3>" +
            "<span class=\"typed\">" + typed(s.loginName) + "</span> &middot; " + typed(s.section) +
            " &middot; score " + std::to_string(s.score) + "</h3></summary>\n";
-    out += "<p class=\"facts\">File " + escaped(fileNameText(s.source)) + ", saved " + escaped(s.date + " " + s.time) +
+    out += "<p class=\"facts\">File " + escaped(fileNameText(s.source)) + ", saved " +
+           escaped(s.date + " " + s.time) +
            (s.saves > 1 ? " (saved " + std::to_string(s.saves) + " times; the last score counts)" : "") +
            ". " + std::to_string(s.verbsCompleted) + " of " + std::to_string(listedVerbs().size()) +
            " verbs done" +
            (s.stopped ? "; stopped with F10 at question " + std::to_string(s.questionReached) : "") +
            ".</p>\n";
-    if (s.verbs.empty()) {
+    const std::vector<VerbEntry> verbs = s.detail();
+    if (verbs.empty()) {
         out += "<p>No verb was begun.</p></details>\n";
         return;
     }
     out += "<table class=\"detail\"><thead><tr><th class=\"n\">#</th><th>Verb</th><th>Spelling</th>"
            "<th>Pronunciation</th><th>Typed answers</th></tr></thead><tbody>\n";
-    for (const VerbEntry& v : s.verbs) {
+    for (const VerbEntry& v : verbs) {
         const ListedVerb& verb = listedVerbs()[v.wordNumber - 1];
-        out += std::string(v.complete ? "<tr>" : "<tr class=\"unfinished\">") + "<td class=\"n\">" +
-               std::to_string(v.wordNumber) + "</td><td>" + escaped(verb.base) +
-               (v.complete ? "" : "<br><em>stopped here</em>") + "</td><td>" +
-               picksHtml(v.spelling, CategorySet::Spelling) + "</td><td>" +
-               picksHtml(v.pronunciation, CategorySet::Pronunciation) + "</td><td>";
+        out += std::string(v.complete ? "<tr>" : "<tr class=\"unfinished\">") + "<td class=n>" +
+               std::to_string(v.wordNumber) + "<td>" + escaped(verb.base) +
+               (v.complete ? "" : " <em>stopped here</em>") + "<td>" +
+               picksHtml(v.spelling, CategorySet::Spelling) + "<td>" +
+               picksHtml(v.pronunciation, CategorySet::Pronunciation) + "<td class=typed>";
         for (const std::string& attempt : v.attempts) {
-            out += std::string("<span class=\"try typed ") + (attempt == verb.answer ? "right" : "wrong") +
-                   "\">" + (attempt.empty() ? "<span class=\"empty\">empty</span>" : typed(attempt)) +
-                   "</span>";
+            out += std::string("<i class=") + (attempt == verb.answer ? "r>" : "w>") +
+                   (attempt.empty() ? "<span class=empty>empty</span>" : typed(attempt)) + "</i>";
         }
-        out += "</td></tr>\n";
+        out += "\n";
     }
     out += "</tbody></table></details>\n";
 }
@@ -286,6 +284,12 @@ void appendStudent(std::string& out, const StudentRow& s, int index) {
 }  // namespace
 
 std::string renderHtml(const ClassReport& report) {
+    std::string page;
+    renderHtml(report, [&page](std::string_view piece) { page += piece; });
+    return page;
+}
+
+void renderHtml(const ClassReport& report, const std::function<void(std::string_view)>& write) {
     std::string out;
     out += "<!doctype html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">\n"
            "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
@@ -310,7 +314,11 @@ std::string renderHtml(const ClassReport& report) {
     out += "<h2>Every student, verb by verb</h2>\n<p>Right answers in green, wrong ones in red and "
            "struck through; a dashed pick was made when the lesson was stopped.</p>\n";
     int index = 0;
-    for (const StudentRow& s : report.students()) appendStudent(out, s, ++index);
+    for (const StudentRow& s : report.students()) {
+        appendStudent(out, s, ++index);
+        write(out);
+        out.clear();
+    }
 
     if (!report.skipped().empty()) {
         out += "<h2>Files not read</h2>\n<ul id=\"skipped\">\n";
@@ -322,7 +330,7 @@ std::string renderHtml(const ClassReport& report) {
     out += "<script>";
     out += kScript;
     out += "</script>\n</body></html>\n";
-    return out;
+    write(out);
 }
 
 }  // namespace zafirek

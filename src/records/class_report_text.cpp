@@ -62,7 +62,7 @@ std::string formsText(const ClassReport& report, int wordNumber, std::size_t col
 }
 
 void appendHardest(std::string& out, const ClassReport& report, Question question) {
-    out += "\nHardest verbs for the " + std::string(questionName(question)) +
+    out += "\nHardest verbs, " + std::string(questionName(question)) +
            " (students who needed more than one try):\n";
     const std::vector<int> words = report.hardestVerbs(question, kHardestShown);
     if (words.empty()) {
@@ -105,9 +105,10 @@ std::string renderText(const ClassReport& report) {
     }
     if (count > 0) {
         char line[512];
-        std::snprintf(line, sizeof line, "\nAverage score %.1f; %d of %zu lessons finished, the rest stopped with F10.\n",
+        std::snprintf(line, sizeof line, "\nAverage score %.1f; %d of %zu lessons finished", 
                       static_cast<double>(total) / static_cast<double>(count), finished, count);
         out += line;
+        out += finished == static_cast<int>(count) ? ".\n" : ", the others stopped with F10.\n";
     }
     for (const Question question : kQuestions) appendHardest(out, report, question);
     return out;
