@@ -32,7 +32,9 @@ std::string playedFile(const std::string& typedName, const std::string& section,
     p.section = section;
     p.wrongAnswers[1] = {"WRAPED"};
     p.wrongAnswers[2] = {"=1+1"};
-    p.pressF10When = [stopAtWord](const LessonPlayer& q) { return q.state.wordNumber == stopAtWord; };
+    p.pressF10When = [stopAtWord](const LessonPlayer& q) {
+        return q.state.wordNumber == stopAtWord;
+    };
     p.play();
     const std::vector<std::string> names = p.scripted.fileNames();
     if (diskName) *diskName = names.at(0);
@@ -40,7 +42,7 @@ std::string playedFile(const std::string& typedName, const std::string& section,
 }
 
 class ReportFolder : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         char pattern[] = "/tmp/zafirek-report-XXXXXX";
         ASSERT_NE(nullptr, ::mkdtemp(pattern));
@@ -58,7 +60,8 @@ class ReportFolder : public ::testing::Test {
     }
     std::vector<std::string> names() const {
         std::vector<std::string> list;
-        for (const auto& entry : fs::directory_iterator(dir_)) list.push_back(entry.path().filename());
+        for (const auto& entry : fs::directory_iterator(dir_))
+            list.push_back(entry.path().filename());
         std::sort(list.begin(), list.end());
         return list;
     }
@@ -84,14 +87,17 @@ class ReportFolder : public ::testing::Test {
 
 TEST_F(ReportFolder, EveryFileReadGivesStatusZeroAndTheTextReport) {
     std::string disk;
-    put("!AAYSE.ZF2", playedFile("AY\x9E" "E", "OPA", 3, &disk));
+    put("!AAYSE.ZF2", playedFile("AY\x9E"
+                                 "E",
+                                 "OPA", 3, &disk));
     EXPECT_EQ("!AAYSE.ZF2", disk);
     put("!bmehme.zf2", playedFile("MEHMET", "OPB", 74));
     put("notes.txt", "not a score file, not named like one");
     EXPECT_EQ(kReportAllRead, run({dir_.string()}));
     EXPECT_EQ("", err_);
     EXPECT_NE(std::string::npos, out_.find("Class report: 2 students\n")) << out_;
-    EXPECT_NE(std::string::npos, out_.find("AYŞE     OPA  03-15-1996 10:42:07  2/73 3 F10")) << out_;
+    EXPECT_NE(std::string::npos, out_.find("AYŞE     OPA  03-15-1996 10:42:07  2/73 3 F10"))
+        << out_;
     EXPECT_NE(std::string::npos, out_.find("MEHMET   OPB  03-15-1996 10:42:07 73/73 end")) << out_;
     EXPECT_NE(std::string::npos, out_.find("   2 ARRIVE       2 of 2   100%  =1+1 x2")) << out_;
     // Every line fits an 80-column terminal.
@@ -115,7 +121,9 @@ TEST_F(ReportFolder, EachBadFileIsSkippedWithOneLineAndStatusOne) {
     }());
     put("!BBIG.ZF2", good + std::string(kMaxScoreFileBytes, 'x'));
     put("!CSHORT.ZF2", good.substr(0, 300));
-    put("!DBIN.ZF2", std::string("\x7f" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0\x3e\0\x1b", 21));
+    put("!DBIN.ZF2", std::string("\x7f"
+                                 "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0\x3e\0\x1b",
+                                 21));
     fs::create_directory(path("!EDIR.ZF2"));
     fs::create_symlink(path("gone"), path("!FLINK.ZF2"));
     ASSERT_EQ(0, ::mkfifo(path("!GPIPE.zf2").c_str(), 0600));
@@ -141,7 +149,8 @@ TEST_F(ReportFolder, EachBadFileIsSkippedWithOneLineAndStatusOne) {
 TEST_F(ReportFolder, UnreadableFileNamedOnTheCommandLine) {
     put("!CSTUDE.ZF2", playedFile("STUDENT1", "OPC", 3));
     put("other.txt", playedFile("OTHER", "OPA", 2));  // a file named is read whatever its name
-    EXPECT_EQ(kReportSomeSkipped, run({path("!CSTUDE.ZF2"), path("other.txt"), path("missing.ZF2")}));
+    EXPECT_EQ(kReportSomeSkipped,
+              run({path("!CSTUDE.ZF2"), path("other.txt"), path("missing.ZF2")}));
     EXPECT_EQ((std::vector<std::string>{"zafirek2-report: " + path("missing.ZF2") +
                                         ": cannot be read: No such file or directory"}),
               errLines());
@@ -176,10 +185,8 @@ TEST_F(ReportFolder, NoScoreFilesIsStatusOneWithAMessage) {
 TEST_F(ReportFolder, UsageErrorsAreStatusTwoAndWriteNothing) {
     put("!CSTUDE.ZF2", playedFile("STUDENT1", "OPC", 3));
     const std::vector<std::vector<std::string>> cases = {
-        {"--pdf", "x"},
-        {"--csv"},
-        {"--html="},
-        {"--html", path("a.html"), "--html", path("b.html")},
+        {"--pdf", "x"},        {"--csv"},
+        {"--html="},           {"--html", path("a.html"), "--html", path("b.html")},
         {"-x", dir_.string()},
     };
     for (const auto& args : cases) {
@@ -199,39 +206,51 @@ TEST_F(ReportFolder, OutputFilesAreReplacedWholeAndNothingElseIsWritten) {
     std::ofstream(path("scores/!CSTUDE.ZF2"), std::ios::binary) << playedFile("\"<I>,=X", "OPC", 3);
     put("class.html", "an older report");
     ::umask(022);
-    EXPECT_EQ(kReportAllRead, run({"--csv", path("opc"), "--html=" + path("class.html"), path("scores")}));
+    EXPECT_EQ(kReportAllRead,
+              run({"--csv", path("opc"), "--html=" + path("class.html"), path("scores")}));
     EXPECT_EQ("", err_);
     EXPECT_EQ("", out_) << "with output files named nothing goes to standard output";
-    EXPECT_EQ((std::vector<std::string>{"class.html", "opc-students.csv", "opc-verbs.csv", "scores"}),
-              names());
+    EXPECT_EQ(
+        (std::vector<std::string>{"class.html", "opc-students.csv", "opc-verbs.csv", "scores"}),
+        names());
     EXPECT_EQ(fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                   fs::perms::others_read,
               fs::status(path("class.html")).permissions());
 
     std::ifstream html(path("class.html"));
-    const std::string page((std::istreambuf_iterator<char>(html)), std::istreambuf_iterator<char>());
+    const std::string page((std::istreambuf_iterator<char>(html)),
+                           std::istreambuf_iterator<char>());
     EXPECT_TRUE(page.starts_with("<!doctype html>"));
     EXPECT_EQ(std::string::npos, page.find("<I>,=X")) << "the typed name is escaped";
     EXPECT_NE(std::string::npos, page.find("&lt;I&gt;,=X"));
 
     std::ifstream csv(path("opc-students.csv"), std::ios::binary);
-    const std::string students((std::istreambuf_iterator<char>(csv)), std::istreambuf_iterator<char>());
-    EXPECT_TRUE(students.starts_with("\xEF\xBB\xBF" "file,name,section,date,time,saves,")) << students;
+    const std::string students((std::istreambuf_iterator<char>(csv)),
+                               std::istreambuf_iterator<char>());
+    EXPECT_TRUE(
+        students.starts_with("\xEF\xBB\xBF"
+                             "file,name,section,date,time,saves,"))
+        << students;
     // A comma means quotes; a typed "=" never reaches a spreadsheet as a formula.
     EXPECT_NE(std::string::npos, students.find(",\"<I>,=X\",OPC,03-15-1996,10:42:07,1,2,73,3,yes,"))
         << students;
     std::ifstream verbsFile(path("opc-verbs.csv"), std::ios::binary);
-    const std::string verbs((std::istreambuf_iterator<char>(verbsFile)), std::istreambuf_iterator<char>());
-    EXPECT_NE(std::string::npos, verbs.find("\r\n2,ARRIVE,ARRIVED,1,1,1,1,1,1,1,0,2,'=1+1 x1\r\n")) << verbs;
-    EXPECT_NE(std::string::npos, verbs.find("\r\n1,WRAP,WRAPPED,1,1,1,1,1,1,1,0,2,WRAPED x1\r\n")) << verbs;
+    const std::string verbs((std::istreambuf_iterator<char>(verbsFile)),
+                            std::istreambuf_iterator<char>());
+    EXPECT_NE(std::string::npos, verbs.find("\r\n2,ARRIVE,ARRIVED,1,1,1,1,1,1,1,0,2,'=1+1 x1\r\n"))
+        << verbs;
+    EXPECT_NE(std::string::npos, verbs.find("\r\n1,WRAP,WRAPPED,1,1,1,1,1,1,1,0,2,WRAPED x1\r\n"))
+        << verbs;
 
     // A folder that does not exist: the report says so; nothing is left behind.
     EXPECT_EQ(kReportSomeSkipped, run({"--html", path("missing/class.html"), path("scores")}));
-    EXPECT_EQ((std::vector<std::string>{"zafirek2-report: cannot write " + path("missing/class.html") +
-                                        ": No such file or directory"}),
-              errLines());
-    EXPECT_EQ((std::vector<std::string>{"class.html", "opc-students.csv", "opc-verbs.csv", "scores"}),
-              names());
+    EXPECT_EQ(
+        (std::vector<std::string>{"zafirek2-report: cannot write " + path("missing/class.html") +
+                                  ": No such file or directory"}),
+        errLines());
+    EXPECT_EQ(
+        (std::vector<std::string>{"class.html", "opc-students.csv", "opc-verbs.csv", "scores"}),
+        names());
 }
 
 // The installed program itself: its exit status and standard error.
@@ -251,8 +270,9 @@ TEST_F(ReportFolder, TheProgramExitsWithTheStatusAndLines) {
     EXPECT_EQ(0, runProgram("'" + path("!CSTUDE.ZF2") + "'", err));
     EXPECT_EQ("", err);
     EXPECT_EQ(1, runProgram("'" + dir_.string() + "'", err));
-    EXPECT_EQ("zafirek2-report: " + dir_.string() + "/!DBAD.ZF2: cut short: the last line has no CR LF\n",
-              err);
+    EXPECT_EQ(
+        "zafirek2-report: " + dir_.string() + "/!DBAD.ZF2: cut short: the last line has no CR LF\n",
+        err);
     EXPECT_EQ(2, runProgram("--bogus", err));
     EXPECT_TRUE(err.starts_with("zafirek2-report: unknown option --bogus\n")) << err;
 }

@@ -13,7 +13,10 @@
 namespace zafirek {
 
 void PrintTo(const Pick& p, std::ostream* os) {
-    *os << p.option << (p.verdict == Verdict::Right ? "R" : p.verdict == Verdict::Wrong ? "W" : "?");
+    *os << p.option
+        << (p.verdict == Verdict::Right   ? "R"
+            : p.verdict == Verdict::Wrong ? "W"
+                                          : "?");
 }
 
 namespace {
@@ -41,7 +44,8 @@ std::vector<Pick> picksPlayed(const std::vector<int>& tried, int code, int alt =
 }
 
 // The whole verb as the player played it to the end.
-Played playedVerb(const LessonPlayer& p, int w, const std::map<int, std::vector<std::string>>& typed) {
+Played playedVerb(const LessonPlayer& p, int w,
+                  const std::map<int, std::vector<std::string>>& typed) {
     const ListedVerb& verb = listedVerbs()[w - 1];
     const auto list = [](const auto& map, int key) {
         const auto it = map.find(key);
@@ -49,8 +53,8 @@ Played playedVerb(const LessonPlayer& p, int w, const std::map<int, std::vector<
     };
     Played played;
     played.spelling = picksPlayed(list(p.wrongSpelling, w), verb.spellingCode);
-    played.pronunciation =
-        picksPlayed(list(p.wrongPronunciation, w), verb.pronunciationCode, verb.altPronunciationCode);
+    played.pronunciation = picksPlayed(list(p.wrongPronunciation, w), verb.pronunciationCode,
+                                       verb.altPronunciationCode);
     played.attempts = list(typed, w);
     played.attempts.push_back(verb.answer);
     played.complete = true;
@@ -77,7 +81,9 @@ ScoreFileRecord readBack(const LessonPlayer& p) {
 
 TEST(ScoreReader, WholeLessonWithEveryKindOfPickComesBackAsPlayed) {
     LessonPlayer p;
-    p.loginName = "AY\x9E" "E\x98";  // AYŞEİ in code page 857
+    p.loginName =
+        "AY\x9E"
+        "E\x98";  // AYŞEİ in code page 857
     p.section = "OPA";
     p.wrongSpelling[1] = {1, 2, 3};       // WRAP: 4 is right
     p.wrongSpelling[4] = {2, 3, 4};       // WAIT: 1 is right
@@ -93,8 +99,14 @@ TEST(ScoreReader, WholeLessonWithEveryKindOfPickComesBackAsPlayed) {
     ASSERT_EQ(3, p.menusSeen());
 
     const ScoreFileRecord record = readBack(p);
-    EXPECT_EQ("!AAY\x9E" "E\x98.ZF2", record.fileName);
-    EXPECT_EQ("AY\x9E" "E\x98", record.loginName);
+    EXPECT_EQ(
+        "!AAY\x9E"
+        "E\x98.ZF2",
+        record.fileName);
+    EXPECT_EQ(
+        "AY\x9E"
+        "E\x98",
+        record.loginName);
     EXPECT_EQ("OPA", record.section);
     EXPECT_EQ("03-15-1996", record.date);
     EXPECT_EQ("10:42:07", record.time);
@@ -122,20 +134,31 @@ struct StopCase {
 TEST(ScoreReader, LessonsStoppedWithF10ComeBackWhereTheyStopped) {
     const std::vector<Pick> wrapPronunciation{{2, Verdict::Right}};
     const StopCase cases[] = {
-        {"at the start of word 3", [](const LessonPlayer& q) { return q.state.wordLog[3] == " 3. "; },
-         3, {}},
+        {"at the start of word 3",
+         [](const LessonPlayer& q) { return q.state.wordLog[3] == " 3. "; },
+         3,
+         {}},
         {"while the right spelling pick of word 5 rises",
-         [](const LessonPlayer& q) { return q.state.wordLog[5] == " 5.  4 "; }, 5,
+         [](const LessonPlayer& q) { return q.state.wordLog[5] == " 5.  4 "; },
+         5,
          {{{4, Verdict::Unjudged}}, {}, {}, false}},
         {"while a wrong pronunciation pick of word 2 flashes",
-         [](const LessonPlayer& q) { return q.state.wordLog[2].ends_with(" 3 WRONG//"); }, 2,
+         [](const LessonPlayer& q) { return q.state.wordLog[2].ends_with(" 3 WRONG//"); },
+         2,
          {{{2, Verdict::Right}}, {{3, Verdict::Wrong}}, {}, false}},
         {"on the hint after two wrong answers to word 3",
-         [](const LessonPlayer& q) { return q.state.wordLog[3].ends_with("PLANNNED ") && q.rowStartsWith(21, "PRESS ANY KEY"); },
-         3, {{{4, Verdict::Right}}, {{1, Verdict::Right}}, {"PLANED", "PLANNNED"}, false}},
+         [](const LessonPlayer& q) {
+             return q.state.wordLog[3].ends_with("PLANNNED ") &&
+                    q.rowStartsWith(21, "PRESS ANY KEY");
+         },
+         3,
+         {{{4, Verdict::Right}}, {{1, Verdict::Right}}, {"PLANED", "PLANNNED"}, false}},
         {"on the score board of word 2",
-         [](const LessonPlayer& q) { return q.state.wordNumber == 2 && q.rowStartsWith(19, "  PRESS ANY KEY TO CONTINUE."); },
-         2, {{{2, Verdict::Right}}, {{3, Verdict::Wrong}, {1, Verdict::Right}}, {"ARRIVED"}, true}},
+         [](const LessonPlayer& q) {
+             return q.state.wordNumber == 2 && q.rowStartsWith(19, "  PRESS ANY KEY TO CONTINUE.");
+         },
+         2,
+         {{{2, Verdict::Right}}, {{3, Verdict::Wrong}, {1, Verdict::Right}}, {"ARRIVED"}, true}},
     };
     for (const StopCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -146,7 +169,8 @@ TEST(ScoreReader, LessonsStoppedWithF10ComeBackWhereTheyStopped) {
         EXPECT_TRUE(p.play());
         const ScoreFileRecord record = readBack(p);
         ASSERT_EQ(static_cast<std::size_t>(c.verbsBegun), record.verbs.size());
-        expectVerb({{{4, Verdict::Right}}, wrapPronunciation, {"WRAPPED"}, true}, record.verbs[0], 1);
+        expectVerb({{{4, Verdict::Right}}, wrapPronunciation, {"WRAPPED"}, true}, record.verbs[0],
+                   1);
         if (c.verbsBegun > 1) expectVerb(c.last, record.verbs.back(), c.verbsBegun);
         EXPECT_EQ(p.state.roster[1].score, record.score());
         EXPECT_TRUE(record.stopped());
@@ -158,7 +182,10 @@ TEST(ScoreReader, LessonsStoppedWithF10ComeBackWhereTheyStopped) {
 
 TEST(ScoreReader, NegativeScoreStoppedInTheMiddleOfWrongAnswers) {
     LessonPlayer p;
-    p.loginName = "\x80" "A\x9F" "LA";  // ÇAŞLA
+    p.loginName =
+        "\x80"
+        "A\x9F"
+        "LA";  // ÇAŞLA
     p.wrongAnswers[1] = {"A", "B", "C", "D", "E", "F"};
     p.pressF10When = [](const LessonPlayer& q) {
         return q.state.wordLog[1].ends_with("F ") && q.rowStartsWith(21, "PRESS ANY KEY");
@@ -167,10 +194,15 @@ TEST(ScoreReader, NegativeScoreStoppedInTheMiddleOfWrongAnswers) {
     ASSERT_EQ(-4, p.state.roster[1].score);  // two picks right, six answers wrong
     const ScoreFileRecord record = readBack(p);
     EXPECT_EQ(-4, record.score());
-    EXPECT_EQ("\x80" "A\x9F" "LA", record.loginName);
+    EXPECT_EQ(
+        "\x80"
+        "A\x9F"
+        "LA",
+        record.loginName);
     ASSERT_EQ(1u, record.verbs.size());
-    expectVerb({{{4, Verdict::Right}}, {{2, Verdict::Right}}, {"A", "B", "C", "D", "E", "F"}, false},
-               record.verbs[0], 1);
+    expectVerb(
+        {{{4, Verdict::Right}}, {{2, Verdict::Right}}, {"A", "B", "C", "D", "E", "F"}, false},
+        record.verbs[0], 1);
     EXPECT_EQ(0, record.verbsCompleted());
 }
 
@@ -223,7 +255,8 @@ TEST(ScoreReader, TheFileTheBrokenCasesStartFromIsRead) {
     const ScoreFileReading reading = readScoreFile(validFile());
     ASSERT_TRUE(reading.ok) << reading.reason;
     EXPECT_EQ(3u, reading.record.verbs.size());
-    EXPECT_TRUE(validFile().starts_with("!CSTUDE.ZF2   03-15-1996    10:42:07      STUDENT1OPC   "));
+    EXPECT_TRUE(
+        validFile().starts_with("!CSTUDE.ZF2   03-15-1996    10:42:07      STUDENT1OPC   "));
     EXPECT_NE(std::string::npos, validFile().find("\r\n 1.  4 RIGHT// 2 RIGHT//WRAPPED \r\n"));
 }
 
@@ -243,18 +276,25 @@ TEST(ScoreReader, BrokenFilesAreRefusedWithTheirReason) {
         {"empty", "", "empty file"},
         {"over 1 MB", good + std::string(kMaxScoreFileBytes, ' '), "larger than 1 MB"},
         {"LF line ends", everyReplaced(good, "\r\n", "\n"), "LF-only line ends, not CR LF"},
-        {"escape byte", replaced(good, "STUDENT1OPC", "STUDENT1\x1b[2J"), "binary bytes: not a text file"},
+        {"escape byte", replaced(good, "STUDENT1OPC", "STUDENT1\x1b[2J"),
+         "binary bytes: not a text file"},
         {"PNG", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "binary bytes: not a text file"},
-        {"CR alone", replaced(good, "WRAPPED \r\n", "WRAPPED \r \r\n"), "binary bytes: not a text file"},
+        {"CR alone", replaced(good, "WRAPPED \r\n", "WRAPPED \r \r\n"),
+         "binary bytes: not a text file"},
         {"cut short", good.substr(0, good.size() - 5), "cut short: the last line has no CR LF"},
-        {"cut between CR and LF", good.substr(0, good.size() - 1), "cut short: the last line has no CR LF"},
+        {"cut between CR and LF", good.substr(0, good.size() - 1),
+         "cut short: the last line has no CR LF"},
         {"a line missing", good.substr(0, good.size() - 2), "101 lines, not 102"},
         {"a line more", good + "\r\n", "103 lines, not 102"},
         {"one line", "!CSTUDE.ZF2\r\n", "1 lines, not 102"},
-        {"no legend", replaced(good, "  ED         D", "  ED         X"), "no legend line (line 2)"},
-        {"no file name", replaced(good, "!CSTUDE.ZF2 ", "CSTUDE.ZF2  "), "header: no score file name at the start"},
-        {"bad date", replaced(good, "03-15-1996", "03/15/1996"), "header: no date MM-DD-YYYY at column 15"},
-        {"bad time", replaced(good, "10:42:07", "10:42:0x"), "header: no time HH:MM:SS at column 29"},
+        {"no legend", replaced(good, "  ED         D", "  ED         X"),
+         "no legend line (line 2)"},
+        {"no file name", replaced(good, "!CSTUDE.ZF2 ", "CSTUDE.ZF2  "),
+         "header: no score file name at the start"},
+        {"bad date", replaced(good, "03-15-1996", "03/15/1996"),
+         "header: no date MM-DD-YYYY at column 15"},
+        {"bad time", replaced(good, "10:42:07", "10:42:0x"),
+         "header: no time HH:MM:SS at column 29"},
         {"short header", "!CSTUDE.ZF2" + good.substr(good.find("\r\n")), "header: too short"},
         {"no score entry", replaced(good, "OVERALL SCORES FOR", "OVERALL SCORES OF "),
          "header: no \"OVERALL SCORES FOR\" entry"},
@@ -272,9 +312,11 @@ TEST(ScoreReader, BrokenFilesAreRefusedWithTheirReason) {
          "line 4 (word 2): a spelling pick without RIGHT// or WRONG//"},
         {"verdict not the program's", replaced(good, " 1.  4 RIGHT//", " 1.  3 RIGHT//"),
          "line 3 (word 1): the spelling pick 3 is marked RIGHT, which the program never does"},
-        {"wrong pronunciation marked right", replaced(good, " 4 RIGHT// 2 RIGHT//", " 4 RIGHT// 4 RIGHT//"),
+        {"wrong pronunciation marked right",
+         replaced(good, " 4 RIGHT// 2 RIGHT//", " 4 RIGHT// 4 RIGHT//"),
          "line 3 (word 1): the pronunciation pick 4 is marked RIGHT, which the program never does"},
-        {"word number", replaced(good, "\r\n 2. ", "\r\n 7. "), "line 4 (word 2): does not begin with its word number"},
+        {"word number", replaced(good, "\r\n 2. ", "\r\n 7. "),
+         "line 4 (word 2): does not begin with its word number"},
         {"typed without blank", replaced(good, "WRAPPED \r\n", "WRAPPED\r\n"),
          "line 3 (word 1): a typed answer without its blank"},
         {"after an unfinished verb", replaced(good, " 3. \r\n\r\n", " 3. \r\n 4. \r\n"),

@@ -91,13 +91,13 @@ bool isScoreFileName(std::string_view name) {
 std::string systemReason(int error) { return std::strerror(error); }
 
 class FileReader {
-  public:
+public:
     // The bytes of a regular file of at most the limit, or why not.
     std::optional<std::string> read(const std::string& path, std::string& bytes) {
         const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
         if (fd < 0) {
             const int error = errno;
-            struct stat link{};
+            struct stat link {};
             if (error == ENOENT && ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
                 return "a dangling link";
             }
@@ -107,11 +107,12 @@ class FileReader {
             int fd;
             ~Closer() { ::close(fd); }
         } closer{fd};
-        struct stat info{};
+        struct stat info {};
         if (::fstat(fd, &info) != 0) return "cannot be read: " + systemReason(errno);
         if (S_ISDIR(info.st_mode)) return "a directory, not a score file";
         if (!S_ISREG(info.st_mode)) return "not a regular file";
-        if (static_cast<unsigned long long>(info.st_size) > kMaxScoreFileBytes) return "larger than 1 MB";
+        if (static_cast<unsigned long long>(info.st_size) > kMaxScoreFileBytes)
+            return "larger than 1 MB";
         if (!seen_.insert({info.st_dev, info.st_ino}).second) return std::string();  // named twice
         bytes.clear();
         char buffer[64 * 1024];
@@ -129,7 +130,7 @@ class FileReader {
         return std::nullopt;
     }
 
-  private:
+private:
     std::set<std::pair<dev_t, ino_t>> seen_;
 };
 
@@ -177,17 +178,20 @@ struct Collector {
         }
         ::closedir(dir);
         std::sort(names.begin(), names.end());
-        const std::string prefix = folder == "." ? std::string() : folder.ends_with('/') ? folder : folder + "/";
+        const std::string prefix = folder == "."           ? std::string()
+                                   : folder.ends_with('/') ? folder
+                                                           : folder + "/";
         for (const std::string& name : names) readFile(prefix + name);
     }
 
     void readPath(const std::string& path) {
-        struct stat info{};
+        struct stat info {};
         if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
             const int before = filesFound;
             readFolder(path);
             if (filesFound == before) {
-                err << kProgram << ": " << fileNameText(path) << ": no score files (!*.ZF2) in this folder\n";
+                err << kProgram << ": " << fileNameText(path)
+                    << ": no score files (!*.ZF2) in this folder\n";
             }
             return;
         }
@@ -212,8 +216,10 @@ std::optional<std::string> replaceFile(const std::string& path, const Producer& 
         for (std::size_t done = 0; !failure && done < buffer.size();) {
             const ssize_t put = ::write(fd, buffer.data() + done, buffer.size() - done);
             if (put < 0 && errno == EINTR) continue;
-            if (put < 0) failure = systemReason(errno);
-            else done += static_cast<std::size_t>(put);
+            if (put < 0)
+                failure = systemReason(errno);
+            else
+                done += static_cast<std::size_t>(put);
         }
         buffer.clear();
     };
@@ -260,16 +266,19 @@ int runReport(const std::vector<std::string>& args, std::ostream& out, std::ostr
 
     std::vector<std::pair<std::string, Producer>> outputs;
     const auto whole = [&report](std::string (*render)(const ClassReport&)) {
-        return [&report, render](const std::function<void(std::string_view)>& write) { write(render(report)); };
+        return [&report, render](const std::function<void(std::string_view)>& write) {
+            write(render(report));
+        };
     };
     if (options.csvPrefix) {
         outputs.emplace_back(*options.csvPrefix + "-students.csv", whole(renderStudentsCsv));
         outputs.emplace_back(*options.csvPrefix + "-verbs.csv", whole(renderVerbsCsv));
     }
     if (options.htmlFile) {
-        outputs.emplace_back(*options.htmlFile, [&report](const std::function<void(std::string_view)>& write) {
-            renderHtml(report, write);
-        });
+        outputs.emplace_back(*options.htmlFile,
+                             [&report](const std::function<void(std::string_view)>& write) {
+                                 renderHtml(report, write);
+                             });
     }
     bool written = true;
     for (const auto& [path, produce] : outputs) {

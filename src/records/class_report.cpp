@@ -29,8 +29,7 @@ std::string collationKey(std::string_view text) {
 
 }  // namespace
 
-ClassReport::ClassReport(bool keepDetail)
-    : keepDetail_(keepDetail), verbs_(listedVerbs().size()) {}
+ClassReport::ClassReport(bool keepDetail) : keepDetail_(keepDetail), verbs_(listedVerbs().size()) {}
 
 std::vector<VerbEntry> StudentRow::detail() const {
     if (fileBytes.empty()) return {};
@@ -120,8 +119,9 @@ std::vector<WrongForm> ClassReport::commonWrongForms(int wordNumber, std::size_t
     for (const auto& [form, students] : verbs_[wordNumber - 1].wrongForms) {
         forms.push_back({form, students});
     }
-    std::stable_sort(forms.begin(), forms.end(),
-                     [](const WrongForm& a, const WrongForm& b) { return a.students > b.students; });
+    std::stable_sort(forms.begin(), forms.end(), [](const WrongForm& a, const WrongForm& b) {
+        return a.students > b.students;
+    });
     if (forms.size() > limit) forms.resize(limit);
     return forms;
 }
@@ -146,12 +146,9 @@ std::string fileNameText(std::string_view name) {
 
 std::string_view questionName(Question question) {
     switch (question) {
-        case Question::Spelling:
-            return "spelling";
-        case Question::Pronunciation:
-            return "pronunciation";
-        case Question::Typed:
-            return "typed form";
+        case Question::Spelling: return "spelling";
+        case Question::Pronunciation: return "pronunciation";
+        case Question::Typed: return "typed form";
     }
     return "";
 }

@@ -56,7 +56,7 @@ struct WrongForm {
 };
 
 class ClassReport {
-  public:
+public:
     explicit ClassReport(bool keepDetail = false);
 
     // `bytes`: the file `record` was read from.
@@ -78,7 +78,7 @@ class ClassReport {
     std::vector<int> hardestVerbs(Question question, std::size_t limit) const;
     std::vector<WrongForm> commonWrongForms(int wordNumber, std::size_t limit) const;
 
-  private:
+private:
     bool keepDetail_ = false;
     std::vector<StudentRow> students_;
     std::vector<SkippedFile> skipped_;

@@ -10,7 +10,8 @@ namespace {
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 std::string quoted(std::string_view text) {
-    if (text.find_first_of(",\"\r\n") == text.npos && !text.starts_with(' ') && !text.ends_with(' ')) {
+    if (text.find_first_of(",\"\r\n") == text.npos && !text.starts_with(' ') &&
+        !text.ends_with(' ')) {
         return std::string(text);
     }
     std::string out = "\"";
@@ -49,12 +50,13 @@ std::string renderStudentsCsv(const ClassReport& report) {
                     "first_try_right", "questions_answered", "first_try_percent"});
     const std::string verbTotal = std::to_string(listedVerbs().size());
     for (const StudentRow& s : report.students()) {
-        appendRow(out, {formulaSafe(fileNameText(s.source)), typedField(s.loginName), typedField(s.section), s.date,
-                        s.time, std::to_string(s.saves), std::to_string(s.verbsCompleted), verbTotal,
-                        std::to_string(s.questionReached), s.stopped ? "yes" : "no",
-                        std::to_string(s.score), std::to_string(s.firstTryRight),
-                        std::to_string(s.questionsAnswered),
-                        std::to_string(percentOf(s.firstTryRight, s.questionsAnswered))});
+        appendRow(
+            out,
+            {formulaSafe(fileNameText(s.source)), typedField(s.loginName), typedField(s.section),
+             s.date, s.time, std::to_string(s.saves), std::to_string(s.verbsCompleted), verbTotal,
+             std::to_string(s.questionReached), s.stopped ? "yes" : "no", std::to_string(s.score),
+             std::to_string(s.firstTryRight), std::to_string(s.questionsAnswered),
+             std::to_string(percentOf(s.firstTryRight, s.questionsAnswered))});
     }
     return out;
 }
@@ -82,7 +84,8 @@ std::string renderVerbsCsv(const ClassReport& report) {
         std::string forms;
         for (const WrongForm& f : report.commonWrongForms(w, static_cast<std::size_t>(-1))) {
             if (!forms.empty()) forms += "; ";
-            forms += (f.form.empty() ? std::string("(empty)") : pc::shownAsUtf8(f.form)) + " x" + std::to_string(f.students);
+            forms += (f.form.empty() ? std::string("(empty)") : pc::shownAsUtf8(f.form)) + " x" +
+                     std::to_string(f.students);
         }
         row.push_back(formulaSafe(forms));
         appendRow(out, row);

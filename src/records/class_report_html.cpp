@@ -124,9 +124,10 @@ void appendClassTable(std::string& out, const ClassReport& report) {
         std::string_view title;
         bool number;
     };
-    constexpr Head kHeads[] = {{"Name", false},  {"Section", false},      {"Saved", false},
-                               {"Saves", true},  {"Verbs done", true},    {"Question reached", true},
-                               {"Score", true},  {"First try right", true}, {"File", false}};
+    constexpr Head kHeads[] = {
+        {"Name", false}, {"Section", false},        {"Saved", false},
+        {"Saves", true}, {"Verbs done", true},      {"Question reached", true},
+        {"Score", true}, {"First try right", true}, {"File", false}};
     for (const Head& h : kHeads) {
         out += std::string(h.number ? "<th class=\"n\" data-type=\"number\">" : "<th>") +
                "<button type=\"button\">" + std::string(h.title) + "</button></th>";
@@ -141,13 +142,15 @@ void appendClassTable(std::string& out, const ClassReport& report) {
         out += cell("<a href=\"#student-" + std::to_string(index) + "\" class=\"typed\">" +
                         typed(s.loginName) + "</a>",
                     pc::shownAsUtf8(s.loginName));
-        out += cell("<span class=\"typed\">" + typed(s.section) + "</span>", pc::shownAsUtf8(s.section));
+        out += cell("<span class=\"typed\">" + typed(s.section) + "</span>",
+                    pc::shownAsUtf8(s.section));
         out += cell(escaped(s.date + " " + s.time), savedKey(s));
         out += numberCell(s.saves);
         out += cell(std::to_string(s.verbsCompleted) + " of " + std::to_string(verbCount),
                     std::to_string(s.verbsCompleted), true);
-        out += cell(s.stopped ? std::to_string(s.questionReached) + " (F10)" : std::string("all done"),
-                    std::to_string(s.questionReached), true);
+        out +=
+            cell(s.stopped ? std::to_string(s.questionReached) + " (F10)" : std::string("all done"),
+                 std::to_string(s.questionReached), true);
         out += numberCell(s.score);
         out += cell(std::to_string(share) + "% (" + std::to_string(s.firstTryRight) + " of " +
                         std::to_string(s.questionsAnswered) + ")",
@@ -159,7 +162,8 @@ void appendClassTable(std::string& out, const ClassReport& report) {
 }
 
 void appendChart(std::string& out, const ClassReport& report, Question question) {
-    constexpr int kBarPx = 10, kStepPx = 12, kLeftPx = 40, kTopPx = 8, kPlotPx = 120, kBottomPx = 26;
+    constexpr int kBarPx = 10, kStepPx = 12, kLeftPx = 40, kTopPx = 8, kPlotPx = 120,
+                  kBottomPx = 26;
     const int verbCount = static_cast<int>(listedVerbs().size());
     const int widthPx = kLeftPx + verbCount * kStepPx + 8;
     const int heightPx = kTopPx + kPlotPx + kBottomPx;
@@ -168,8 +172,9 @@ void appendChart(std::string& out, const ClassReport& report, Question question)
            char(name[0] - 'a' + 'A') + name.substr(1) +
            ": students right at the first try, per verb</figcaption>\n";
     out += "<svg class=\"chart\" xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " +
-           std::to_string(widthPx) + " " + std::to_string(heightPx) + "\" role=\"img\" aria-label=\"" +
-           name + ", share right at the first try for each verb\">\n";
+           std::to_string(widthPx) + " " + std::to_string(heightPx) +
+           "\" role=\"img\" aria-label=\"" + name +
+           ", share right at the first try for each verb\">\n";
     char buffer[256];
     for (const int percent : {0, 50, 100}) {
         const int y = kTopPx + kPlotPx - kPlotPx * percent / 100;
@@ -183,24 +188,27 @@ void appendChart(std::string& out, const ClassReport& report, Question question)
         const QuestionTally& t = report.tally(w, question);
         const int x = kLeftPx + (w - 1) * kStepPx + 1;
         const int barPx = t.students == 0 ? 2 : kPlotPx * t.firstTryRight / t.students;
-        const std::string title = std::to_string(w) + " " + listedVerbs()[w - 1].base + ": " +
-                                  (t.students == 0 ? std::string("nobody reached it")
-                                                   : std::to_string(t.firstTryRight) + " of " +
-                                                         std::to_string(t.students) + " (" +
-                                                         std::to_string(percentOf(t.firstTryRight, t.students)) +
-                                                         "%)");
-        std::snprintf(buffer, sizeof buffer,
-                      "<rect class=\"%s\" data-word=\"%d\" x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\">",
-                      t.students == 0 ? "none" : "bar", w, x, kTopPx + kPlotPx - barPx, kBarPx, barPx);
+        const std::string title =
+            std::to_string(w) + " " + listedVerbs()[w - 1].base + ": " +
+            (t.students == 0
+                 ? std::string("nobody reached it")
+                 : std::to_string(t.firstTryRight) + " of " + std::to_string(t.students) + " (" +
+                       std::to_string(percentOf(t.firstTryRight, t.students)) + "%)");
+        std::snprintf(
+            buffer, sizeof buffer,
+            "<rect class=\"%s\" data-word=\"%d\" x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\">",
+            t.students == 0 ? "none" : "bar", w, x, kTopPx + kPlotPx - barPx, kBarPx, barPx);
         out += buffer + std::string("<title>") + escaped(title) + "</title></rect>\n";
         if (w == 1 || w % 5 == 0) {
-            std::snprintf(buffer, sizeof buffer, "<text x=\"%d\" y=\"%d\" text-anchor=\"middle\">%d</text>\n",
+            std::snprintf(buffer, sizeof buffer,
+                          "<text x=\"%d\" y=\"%d\" text-anchor=\"middle\">%d</text>\n",
                           x + kBarPx / 2, kTopPx + kPlotPx + 16, w);
             out += buffer;
         }
     }
-    std::snprintf(buffer, sizeof buffer, "<line class=\"axis\" x1=\"%d\" y1=\"%d\" x2=\"%d\" y2=\"%d\"/>\n",
-                  kLeftPx, kTopPx + kPlotPx, widthPx - 8, kTopPx + kPlotPx);
+    std::snprintf(buffer, sizeof buffer,
+                  "<line class=\"axis\" x1=\"%d\" y1=\"%d\" x2=\"%d\" y2=\"%d\"/>\n", kLeftPx,
+                  kTopPx + kPlotPx, widthPx - 8, kTopPx + kPlotPx);
     out += buffer;
     out += "</svg></figure>\n";
 }
@@ -212,8 +220,9 @@ void appendHardest(std::string& out, const ClassReport& report, Question questio
         out += "<p>Every student was right at the first try.</p>\n";
         return;
     }
-    out += "<table class=\"hardest\"><thead><tr><th class=\"n\">#</th><th>Verb</th>"
-           "<th class=\"n\">Needed more than one try</th>";
+    out +=
+        "<table class=\"hardest\"><thead><tr><th class=\"n\">#</th><th>Verb</th>"
+        "<th class=\"n\">Needed more than one try</th>";
     if (question == Question::Typed) out += "<th>Wrong forms (students)</th>";
     out += "</tr></thead><tbody>\n";
     for (const int w : words) {
@@ -226,7 +235,8 @@ void appendHardest(std::string& out, const ClassReport& report, Question questio
             out += "<td>";
             for (const WrongForm& f : report.commonWrongForms(w, 12)) {
                 out += "<span class=\"try wrong typed\">" +
-                       (f.form.empty() ? std::string("<span class=\"empty\">empty</span>") : typed(f.form)) +
+                       (f.form.empty() ? std::string("<span class=\"empty\">empty</span>")
+                                       : typed(f.form)) +
                        "</span>&times;" + std::to_string(f.students) + " ";
             }
             out += "</td>";
@@ -241,8 +251,11 @@ void appendHardest(std::string& out, const ClassReport& report, Question questio
 std::string picksHtml(const std::vector<Pick>& picks, CategorySet set) {
     std::string out;
     for (const Pick& p : picks) {
-        const char* kind = p.verdict == Verdict::Right ? "r" : p.verdict == Verdict::Wrong ? "w" : "o";
-        out += std::string("<b class=") + kind + ">" + escaped(categoryLabel(set, p.option)) + "</b>";
+        const char* kind = p.verdict == Verdict::Right   ? "r"
+                           : p.verdict == Verdict::Wrong ? "w"
+                                                         : "o";
+        out +=
+            std::string("<b class=") + kind + ">" + escaped(categoryLabel(set, p.option)) + "</b>";
     }
     return out;
 }
@@ -251,20 +264,23 @@ void appendStudent(std::string& out, const StudentRow& s, int index) {
     out += "<details class=\"student\" id=\"student-" + std::to_string(index) + "\"><summary><h3>" +
            "<span class=\"typed\">" + typed(s.loginName) + "</span> &middot; " + typed(s.section) +
            " &middot; score " + std::to_string(s.score) + "</h3></summary>\n";
-    out += "<p class=\"facts\">File " + escaped(fileNameText(s.source)) + ", saved " +
-           escaped(s.date + " " + s.time) +
-           (s.saves > 1 ? " (saved " + std::to_string(s.saves) + " times; the last score counts)" : "") +
-           ". " + std::to_string(s.verbsCompleted) + " of " + std::to_string(listedVerbs().size()) +
-           " verbs done" +
-           (s.stopped ? "; stopped with F10 at question " + std::to_string(s.questionReached) : "") +
-           ".</p>\n";
+    out +=
+        "<p class=\"facts\">File " + escaped(fileNameText(s.source)) + ", saved " +
+        escaped(s.date + " " + s.time) +
+        (s.saves > 1 ? " (saved " + std::to_string(s.saves) + " times; the last score counts)"
+                     : "") +
+        ". " + std::to_string(s.verbsCompleted) + " of " + std::to_string(listedVerbs().size()) +
+        " verbs done" +
+        (s.stopped ? "; stopped with F10 at question " + std::to_string(s.questionReached) : "") +
+        ".</p>\n";
     const std::vector<VerbEntry> verbs = s.detail();
     if (verbs.empty()) {
         out += "<p>No verb was begun.</p></details>\n";
         return;
     }
-    out += "<table class=\"detail\"><thead><tr><th class=\"n\">#</th><th>Verb</th><th>Spelling</th>"
-           "<th>Pronunciation</th><th>Typed answers</th></tr></thead><tbody>\n";
+    out +=
+        "<table class=\"detail\"><thead><tr><th class=\"n\">#</th><th>Verb</th><th>Spelling</th>"
+        "<th>Pronunciation</th><th>Typed answers</th></tr></thead><tbody>\n";
     for (const VerbEntry& v : verbs) {
         const ListedVerb& verb = listedVerbs()[v.wordNumber - 1];
         out += std::string(v.complete ? "<tr>" : "<tr class=\"unfinished\">") + "<td class=n>" +
@@ -291,17 +307,19 @@ std::string renderHtml(const ClassReport& report) {
 
 void renderHtml(const ClassReport& report, const std::function<void(std::string_view)>& write) {
     std::string out;
-    out += "<!doctype html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">\n"
-           "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
-           "style-src 'unsafe-inline'; script-src 'unsafe-inline'\">\n"
-           "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
-           "<title>ZAFIREK-2 class report</title>\n<style>";
+    out +=
+        "<!doctype html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">\n"
+        "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
+        "style-src 'unsafe-inline'; script-src 'unsafe-inline'\">\n"
+        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+        "<title>ZAFIREK-2 class report</title>\n<style>";
     out += kStyle;
     out += "</style></head><body>\n<h1>ZAFIREK-2 class report</h1>\n<p class=\"summary\">";
     const std::size_t count = report.students().size();
     out += std::to_string(count) + (count == 1 ? " student" : " students");
     if (!report.skipped().empty()) {
-        out += ", " + std::to_string(report.skipped().size()) + " files skipped (listed at the end)";
+        out +=
+            ", " + std::to_string(report.skipped().size()) + " files skipped (listed at the end)";
     }
     out += ".</p>\n";
     appendClassTable(out, report);
@@ -311,8 +329,9 @@ void renderHtml(const ClassReport& report, const std::function<void(std::string_
     out += "<h2>Hardest verbs</h2>\n";
     for (const Question question : kQuestions) appendHardest(out, report, question);
 
-    out += "<h2>Every student, verb by verb</h2>\n<p>Right answers in green, wrong ones in red and "
-           "struck through; a dashed pick was made when the lesson was stopped.</p>\n";
+    out +=
+        "<h2>Every student, verb by verb</h2>\n<p>Right answers in green, wrong ones in red and "
+        "struck through; a dashed pick was made when the lesson was stopped.</p>\n";
     int index = 0;
     for (const StudentRow& s : report.students()) {
         appendStudent(out, s, ++index);
@@ -323,7 +342,8 @@ void renderHtml(const ClassReport& report, const std::function<void(std::string_
     if (!report.skipped().empty()) {
         out += "<h2>Files not read</h2>\n<ul id=\"skipped\">\n";
         for (const SkippedFile& f : report.skipped()) {
-            out += "<li><span class=\"typed\">" + escaped(fileNameText(f.source)) + "</span>: " + escaped(f.reason) + "</li>\n";
+            out += "<li><span class=\"typed\">" + escaped(fileNameText(f.source)) +
+                   "</span>: " + escaped(f.reason) + "</li>\n";
         }
         out += "</ul>\n";
     }

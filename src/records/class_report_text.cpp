@@ -36,9 +36,11 @@ void appendStudents(std::string& out, const ClassReport& report) {
     const int verbCount = static_cast<int>(listedVerbs().size());
     for (const StudentRow& s : report.students()) {
         out += fitted(s.loginName, 8) + ' ' + fitted(s.section, 4) + ' ' + s.date + ' ' + s.time +
-               ' ' + padLeft(std::to_string(s.verbsCompleted) + "/" + std::to_string(verbCount), 5) +
                ' ' +
-               padRight(s.stopped ? std::to_string(s.questionReached) + " F10" : std::string("end"), 7) +
+               padLeft(std::to_string(s.verbsCompleted) + "/" + std::to_string(verbCount), 5) +
+               ' ' +
+               padRight(s.stopped ? std::to_string(s.questionReached) + " F10" : std::string("end"),
+                        7) +
                ' ' + padLeft(std::to_string(s.score), 6) + ' ' +
                firstTryText(s.firstTryRight, s.questionsAnswered) + '\n';
     }
@@ -105,7 +107,7 @@ std::string renderText(const ClassReport& report) {
     }
     if (count > 0) {
         char line[512];
-        std::snprintf(line, sizeof line, "\nAverage score %.1f; %d of %zu lessons finished", 
+        std::snprintf(line, sizeof line, "\nAverage score %.1f; %d of %zu lessons finished",
                       static_cast<double>(total) / static_cast<double>(count), finished, count);
         out += line;
         out += finished == static_cast<int>(count) ? ".\n" : ", the others stopped with F10.\n";

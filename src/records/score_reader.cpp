@@ -23,6 +23,15 @@ struct Failure {
     std::string reason;
 };
 
+// Where a log line broke the grammar: built only when one did.
+struct LogLine {
+    int wordNumber = 0;
+    Failure failure(std::string_view what) const {
+        return Failure{"line " + std::to_string(wordNumber + 2) + " (word " +
+                       std::to_string(wordNumber) + "): " + std::string(what)};
+    }
+};
+
 bool allBlanks(std::string_view text) { return text.find_first_not_of(' ') == text.npos; }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -36,12 +45,15 @@ bool matchesPattern(std::string_view text, std::string_view pattern) {
     return true;
 }
 
-std::string legendLine() {
-    std::string line(kSpellingLegend);
-    line += std::string(kZoneColumns - line.size() % kZoneColumns, ' ');
-    line += kNumberLegend;
-    line += std::string(kZoneColumns - line.size() % kZoneColumns, ' ');
-    line += kPronunciationLegend;
+const std::string& legendLine() {
+    static const std::string line = [] {
+        std::string line(kSpellingLegend);
+        line += std::string(kZoneColumns - line.size() % kZoneColumns, ' ');
+        line += kNumberLegend;
+        line += std::string(kZoneColumns - line.size() % kZoneColumns, ' ');
+        line += kPronunciationLegend;
+        return line;
+    }();
     return line;
 }
 
@@ -54,7 +66,8 @@ std::optional<std::string> whyNotText(std::string_view bytes) {
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         const char c = bytes[i];
         // The line entry keeps neither erase key, and CR only ever ends a line.
-        if (c == '\b' || c == '\x1b' || (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] != '\n')) {
+        if (c == '\b' || c == '\x1b' ||
+            (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] != '\n')) {
             return "binary bytes: not a text file";
         }
         anyCr = anyCr || c == '\r';
@@ -126,9 +139,9 @@ void parseHeader(std::string_view line, ScoreFileRecord& record) {
     const std::string_view entries = rest.substr(scoresAt);
     for (std::size_t at = 0; at < entries.size();) {
         const std::size_t next = entries.find(kScoreMarker, at + kScoreMarker.size());
-        const std::string_view entry = entries.substr(at + kScoreMarker.size(),
-                                                      (next == entries.npos ? entries.size() : next) -
-                                                          at - kScoreMarker.size());
+        const std::string_view entry = entries.substr(
+            at + kScoreMarker.size(),
+            (next == entries.npos ? entries.size() : next) - at - kScoreMarker.size());
         const std::optional<SavedScore> saved = parseScoreEntry(entry);
         if (!saved) throw Failure{"header: an \"OVERALL SCORES FOR\" entry without its score"};
         if (!record.saves.empty() && saved->loginName != record.saves.front().loginName) {
@@ -186,13 +199,14 @@ bool isRightPick(Question question, int option, const ListedVerb& verb) {
 
 // The picks of one question up to and including the right one; false when the
 // line ends first (the lesson was stopped inside this question).
-bool parsePicks(LogCursor& log, Question question, const ListedVerb& verb,
-                std::vector<Pick>& picks, const std::string& where) {
+bool parsePicks(LogCursor& log, Question question, const ListedVerb& verb, std::vector<Pick>& picks,
+                const LogLine& where) {
     const std::string_view name = question == Question::Spelling ? "spelling" : "pronunciation";
     while (!log.done()) {
-        if (log.text.size() - log.at < 3 || log.text[log.at] != ' ' || log.text[log.at + 2] != ' ' ||
-            log.text[log.at + 1] < '1' || log.text[log.at + 1] > '4') {
-            throw Failure{where + "no " + std::string(name) + " pick where one belongs"};
+        if (log.text.size() - log.at < 3 || log.text[log.at] != ' ' ||
+            log.text[log.at + 2] != ' ' || log.text[log.at + 1] < '1' ||
+            log.text[log.at + 1] > '4') {
+            throw where.failure("no " + std::string(name) + " pick where one belongs");
         }
         Pick pick{log.text[log.at + 1] - '0', Verdict::Unjudged};
         log.at += 3;
@@ -205,13 +219,13 @@ bool parsePicks(LogCursor& log, Question question, const ListedVerb& verb,
         } else if (log.take("WRONG//")) {
             pick.verdict = Verdict::Wrong;
         } else {
-            throw Failure{where + "a " + std::string(name) + " pick without RIGHT// or WRONG//"};
+            throw where.failure("a " + std::string(name) + " pick without RIGHT// or WRONG//");
         }
         if ((pick.verdict == Verdict::Right) != isRightPick(question, pick.option, verb)) {
-            throw Failure{where + "the " + std::string(name) + " pick " +
-                          std::to_string(pick.option) + " is marked " +
-                          (pick.verdict == Verdict::Right ? "RIGHT" : "WRONG") +
-                          ", which the program never does"};
+            throw where.failure("the " + std::string(name) + " pick " +
+                                std::to_string(pick.option) + " is marked " +
+                                (pick.verdict == Verdict::Right ? "RIGHT" : "WRONG") +
+                                ", which the program never does");
         }
         picks.push_back(pick);
         if (pick.verdict == Verdict::Right) return true;
@@ -237,19 +251,20 @@ std::vector<std::string> splitAttempts(std::string_view typed, std::string_view 
     return attempts;
 }
 
-VerbEntry parseLogLine(std::string_view line, int wordNumber, const ListedVerb& verb,
-                       const std::string& where) {
+VerbEntry parseLogLine(std::string_view line, int wordNumber, const ListedVerb& verb) {
+    const LogLine where{wordNumber};
     VerbEntry entry;
     entry.wordNumber = wordNumber;
     LogCursor log{line};
-    if (!log.take(wordStart(wordNumber))) throw Failure{where + "does not begin with its word number"};
+    if (!log.take(wordStart(wordNumber)))
+        throw where.failure("does not begin with its word number");
     if (!parsePicks(log, Question::Spelling, verb, entry.spelling, where)) return entry;
     if (!parsePicks(log, Question::Pronunciation, verb, entry.pronunciation, where)) return entry;
     entry.typedText = line.substr(log.at);
     if (entry.typedText.empty()) return entry;
-    if (!entry.typedText.ends_with(' ')) throw Failure{where + "a typed answer without its blank"};
-    entry.attempts = splitAttempts(std::string_view(entry.typedText).substr(0, entry.typedText.size() - 1),
-                                   verb.answer);
+    if (!entry.typedText.ends_with(' ')) throw where.failure("a typed answer without its blank");
+    entry.attempts = splitAttempts(
+        std::string_view(entry.typedText).substr(0, entry.typedText.size() - 1), verb.answer);
     entry.complete = entry.attempts.back() == verb.answer;
     return entry;
 }
@@ -261,8 +276,8 @@ std::vector<ListedVerb> loadListedVerbs() {
         const auto code = [&](std::size_t i) {
             return items[at + i].empty() ? 0 : items[at + i][0] - '0';
         };
-        verbs.push_back({std::string(items[at]), std::string(items[at + 5]), code(2), code(3),
-                         code(6)});
+        verbs.push_back(
+            {std::string(items[at]), std::string(items[at + 5]), code(2), code(3), code(6)});
     }
     return verbs;
 }
@@ -281,14 +296,15 @@ ScoreFileRecord parse(std::string_view bytes) {
     bool ended = false;  // a verb was left unfinished, or never begun
     for (int w = 1; w <= kLogLines; ++w) {
         const std::string_view line = lines[w + 1];
-        const std::string where = "line " + std::to_string(w + 2) + " (word " + std::to_string(w) + "): ";
+        const LogLine where{w};
         if (line.empty()) {
             ended = true;
             continue;
         }
-        if (w > static_cast<int>(verbs.size())) throw Failure{where + "a log line after the last verb"};
-        if (ended) throw Failure{where + "a log line after one that was never finished"};
-        record.verbs.push_back(parseLogLine(line, w, verbs[w - 1], where));
+        if (w > static_cast<int>(verbs.size()))
+            throw where.failure("a log line after the last verb");
+        if (ended) throw where.failure("a log line after one that was never finished");
+        record.verbs.push_back(parseLogLine(line, w, verbs[w - 1]));
         ended = !record.verbs.back().complete;
     }
     return record;
@@ -302,8 +318,8 @@ const std::vector<ListedVerb>& listedVerbs() {
 }
 
 int ScoreFileRecord::verbsCompleted() const {
-    return static_cast<int>(std::count_if(verbs.begin(), verbs.end(),
-                                          [](const VerbEntry& v) { return v.complete; }));
+    return static_cast<int>(
+        std::count_if(verbs.begin(), verbs.end(), [](const VerbEntry& v) { return v.complete; }));
 }
 
 int ScoreFileRecord::questionReached() const {
@@ -320,10 +336,10 @@ bool attempted(const VerbEntry& verb, Question question) { return judgedTries(ve
 
 int judgedTries(const VerbEntry& verb, Question question) {
     if (question == Question::Typed) return static_cast<int>(verb.attempts.size());
-    const std::vector<Pick>& picks = question == Question::Spelling ? verb.spelling : verb.pronunciation;
-    return static_cast<int>(std::count_if(picks.begin(), picks.end(), [](const Pick& p) {
-        return p.verdict != Verdict::Unjudged;
-    }));
+    const std::vector<Pick>& picks =
+        question == Question::Spelling ? verb.spelling : verb.pronunciation;
+    return static_cast<int>(std::count_if(
+        picks.begin(), picks.end(), [](const Pick& p) { return p.verdict != Verdict::Unjudged; }));
 }
 
 bool rightAtFirstTry(const VerbEntry& verb, Question question) {
@@ -333,7 +349,8 @@ bool rightAtFirstTry(const VerbEntry& verb, Question question) {
                verb.wordNumber <= static_cast<int>(verbs.size()) &&
                verb.attempts.front() == verbs[verb.wordNumber - 1].answer;
     }
-    const std::vector<Pick>& picks = question == Question::Spelling ? verb.spelling : verb.pronunciation;
+    const std::vector<Pick>& picks =
+        question == Question::Spelling ? verb.spelling : verb.pronunciation;
     return !picks.empty() && picks.front().verdict == Verdict::Right;
 }
 

@@ -18,12 +18,47 @@ namespace {
 
 // Real names of a class, in code page 857, for small folders.
 constexpr const char* kClassNames[] = {
-    "AY\x9E" "E",      "MEHMET",          "\x80" "A\xA6" "LA",  "EL\x98" "F",  "MUSTAFA",
-    "ZEYNEP",          "EMRE",            "\x9E" "EYMA",        "BURAK",       "DEN\x98" "Z",
-    "\x98" "REM",      "OZAN",            "G\x9A" "L",           "HAKAN",       "SELIN",
-    "TOLGA",           "\x9A" "M\x98" "T", "KEREM",              "ECE",         "BARI\x9E",
-    "NAZ",             "CEM",             "DEFNE",              "ALI",         "ASLI",
-    "ONUR",            "PINAR",     "SERKAN",             "YA\x9E" "AR", "EBRU",
+    "AY\x9E"
+    "E",
+    "MEHMET",
+    "\x80"
+    "A\xA6"
+    "LA",
+    "EL\x98"
+    "F",
+    "MUSTAFA",
+    "ZEYNEP",
+    "EMRE",
+    "\x9E"
+    "EYMA",
+    "BURAK",
+    "DEN\x98"
+    "Z",
+    "\x98"
+    "REM",
+    "OZAN",
+    "G\x9A"
+    "L",
+    "HAKAN",
+    "SELIN",
+    "TOLGA",
+    "\x9A"
+    "M\x98"
+    "T",
+    "KEREM",
+    "ECE",
+    "BARI\x9E",
+    "NAZ",
+    "CEM",
+    "DEFNE",
+    "ALI",
+    "ASLI",
+    "ONUR",
+    "PINAR",
+    "SERKAN",
+    "YA\x9E"
+    "AR",
+    "EBRU",
 };
 constexpr const char* kSections[] = {"OPA", "OPB", "OPC"};
 
@@ -64,7 +99,9 @@ Template playTemplate(int index) {
     }
     if (index % 4 == 3) {
         const int stopAt = 10 + (index * 7) % 60;
-        p.pressF10When = [stopAt](const test::LessonPlayer& q) { return q.state.wordNumber == stopAt; };
+        p.pressF10When = [stopAt](const test::LessonPlayer& q) {
+            return q.state.wordNumber == stopAt;
+        };
     }
     p.play();
     return {p.state.wordLog, p.state.roster[1].score};
@@ -72,7 +109,7 @@ Template playTemplate(int index) {
 
 // The scripted back end, with every save written into the folder.
 class FolderPlatform final : public Platform {
-  public:
+public:
     explicit FolderPlatform(std::string folder) : folder_(std::move(folder)) {}
     ScriptedPlatform scripted;
 
@@ -81,7 +118,9 @@ class FolderPlatform final : public Platform {
     Ticks now() override { return scripted.now(); }
     void waitUntil(Ticks deadline) override { scripted.waitUntil(deadline); }
     bool closeRequested() override { return false; }
-    void queueTone(double toneHz, Ticks durationTicks) override { scripted.queueTone(toneHz, durationTicks); }
+    void queueTone(double toneHz, Ticks durationTicks) override {
+        scripted.queueTone(toneHz, durationTicks);
+    }
     void waitTonesDone() override {}
     LocalTime localTime() override { return scripted.localTime(); }
     int saveFile(const std::string& name, std::string_view bytes) override {
@@ -93,7 +132,7 @@ class FolderPlatform final : public Platform {
     int execProgram(const std::string& name) override { return scripted.execProgram(name); }
     void restoreDisplay() override {}
 
-  private:
+private:
     std::string folder_;
 };
 
