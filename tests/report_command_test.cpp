@@ -109,6 +109,33 @@ TEST_F(ReportFolder, EveryFileReadGivesStatusZeroAndTheTextReport) {
     }
 }
 
+std::size_t widestLine(const std::string& text) {
+    std::size_t widest = 0;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        std::size_t columns = 0;
+        for (std::size_t at = 0; at < line.size(); at += pc::decodeUtf8(line, at).length) ++columns;
+        widest = std::max(widest, columns);
+    }
+    return widest;
+}
+
+TEST_F(ReportFolder, LongWrongFormsAreCutToTheTerminal) {
+    for (const std::string name : {"AAAA", "BBBB"}) {
+        LessonPlayer p;
+        p.loginName = name;
+        p.wrongAnswers[1] = {std::string(200, '\x9e'), name + std::string(30, 'Q')};
+        p.pressF10When = [](const LessonPlayer& q) { return q.state.wordNumber == 2; };
+        p.play();
+        put(p.scripted.fileNames().at(0), p.scripted.fileBytes(p.scripted.fileNames().at(0)));
+    }
+    EXPECT_EQ(kReportAllRead, run({dir_.string()}));
+    EXPECT_LE(widestLine(out_), 80u) << out_;
+    EXPECT_NE(std::string::npos, out_.find("   1 WRAP         2 of 2   100%  \xC5\x9E\xC5\x9E"))
+        << out_;
+    EXPECT_NE(std::string::npos, out_.find("... x2\n")) << out_;
+}
+
 TEST_F(ReportFolder, EachBadFileIsSkippedWithOneLineAndStatusOne) {
     const std::string good = playedFile("STUDENT1", "OPC", 3);
     put("!CSTUDE.ZF2", good);

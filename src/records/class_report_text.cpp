@@ -46,19 +46,27 @@ void appendStudents(std::string& out, const ClassReport& report) {
     }
 }
 
+// "TAUGHTED x5, TEACHED x3" in at most `columns` columns, ", ..." when cut.
 std::string formsText(const ClassReport& report, int wordNumber, std::size_t columns) {
+    constexpr std::string_view kMore = ", ...";
     std::string text;
     std::size_t used = 0;
     for (const WrongForm& f : report.commonWrongForms(wordNumber, 8)) {
+        const std::string_view form = f.form.empty() ? std::string_view("(empty)") : f.form;
         const std::string count = " x" + std::to_string(f.students);
-        const std::size_t width = (used == 0 ? 0 : 2) + f.form.size() + count.size();
-        if (used + width + 5 > columns) {
-            text += ", ...";
+        const std::size_t separator = used == 0 ? 0 : 2;
+        if (used + separator + form.size() + count.size() + kMore.size() > columns) {
+            if (used == 0 && columns > count.size() + 3) {
+                // One long form: as much of it as fits.
+                text += pc::shownAsUtf8(form.substr(0, columns - count.size() - 3)) + "..." + count;
+            } else if (used != 0) {
+                text += kMore;
+            }
             break;
         }
         if (used != 0) text += ", ";
-        text += pc::shownAsUtf8(f.form.empty() ? std::string_view("(empty)") : f.form) + count;
-        used += width;
+        text += pc::shownAsUtf8(form) + count;
+        used += separator + form.size() + count.size();
     }
     return text;
 }
