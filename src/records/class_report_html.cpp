@@ -1,6 +1,7 @@
 // The class report as one self-contained page: nothing is fetched (the page
 // forbids it itself), the class table sorts by any column, a chart per
 // question, every student's verbs in detail, and a layout for A4 paper.
+#include <algorithm>
 #include <cstdio>
 
 #include "catalogue/verb_catalogue.h"
@@ -83,9 +84,7 @@ constexpr std::string_view kScript = R"(
 })();
 )";
 
-std::string escaped(std::string_view utf8) {
-    std::string out;
-    out.reserve(utf8.size());
+void appendEscaped(std::string& out, std::string_view utf8) {
     for (const char c : utf8) {
         switch (c) {
             case '&': out += "&amp;"; break;
@@ -96,7 +95,22 @@ std::string escaped(std::string_view utf8) {
             default: out += c;
         }
     }
+}
+
+std::string escaped(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    appendEscaped(out, utf8);
     return out;
+}
+
+// What the student typed, into the page: plain ASCII as it is, the rest
+// decoded first.
+void appendTyped(std::string& out, std::string_view cp857) {
+    const bool plain = std::all_of(cp857.begin(), cp857.end(), [](char c) {
+        return pc::isPrintableAscii(static_cast<unsigned char>(c));
+    });
+    appendEscaped(out, plain ? std::string(cp857) : pc::shownAsUtf8(cp857));
 }
 
 // What the student typed, safe in the page.
@@ -248,16 +262,14 @@ void appendHardest(std::string& out, const ClassReport& report, Question questio
 
 // The detail is most of a large class's page, so its markup is kept short:
 // <b> a pick, <i> a typed attempt, r right, w wrong, o stopped before the verdict.
-std::string picksHtml(const std::vector<Pick>& picks, CategorySet set) {
-    std::string out;
+void appendPicks(std::string& out, const std::vector<Pick>& picks, CategorySet set) {
     for (const Pick& p : picks) {
-        const char* kind = p.verdict == Verdict::Right   ? "r"
-                           : p.verdict == Verdict::Wrong ? "w"
-                                                         : "o";
-        out +=
-            std::string("<b class=") + kind + ">" + escaped(categoryLabel(set, p.option)) + "</b>";
+        out += p.verdict == Verdict::Right   ? "<b class=r>"
+               : p.verdict == Verdict::Wrong ? "<b class=w>"
+                                             : "<b class=o>";
+        out += categoryLabel(set, p.option);  // labels need no escaping
+        out += "</b>";
     }
-    return out;
 }
 
 void appendStudent(std::string& out, const StudentRow& s, int index) {
@@ -283,16 +295,26 @@ void appendStudent(std::string& out, const StudentRow& s, int index) {
         "<th>Pronunciation</th><th>Typed answers</th></tr></thead><tbody>\n";
     for (const VerbEntry& v : verbs) {
         const ListedVerb& verb = listedVerbs()[v.wordNumber - 1];
-        out += std::string(v.complete ? "<tr>" : "<tr class=\"unfinished\">") + "<td class=n>" +
-               std::to_string(v.wordNumber) + "<td>" + escaped(verb.base) +
-               (v.complete ? "" : " <em>stopped here</em>") + "<td>" +
-               picksHtml(v.spelling, CategorySet::Spelling) + "<td>" +
-               picksHtml(v.pronunciation, CategorySet::Pronunciation) + "<td class=typed>";
+        out += v.complete ? "<tr><td class=n>" : "<tr class=\"unfinished\"><td class=n>";
+        out += std::to_string(v.wordNumber);
+        out += "<td>";
+        out += verb.base;  // the built-in list needs no escaping
+        if (!v.complete) out += " <em>stopped here</em>";
+        out += "<td>";
+        appendPicks(out, v.spelling, CategorySet::Spelling);
+        out += "<td>";
+        appendPicks(out, v.pronunciation, CategorySet::Pronunciation);
+        out += "<td class=typed>";
         for (const std::string& attempt : v.attempts) {
-            out += std::string("<i class=") + (attempt == verb.answer ? "r>" : "w>") +
-                   (attempt.empty() ? "<span class=empty>empty</span>" : typed(attempt)) + "</i>";
+            out += attempt == verb.answer ? "<i class=r>" : "<i class=w>";
+            if (attempt.empty()) {
+                out += "<span class=empty>empty</span>";
+            } else {
+                appendTyped(out, attempt);
+            }
+            out += "</i>";
         }
-        out += "\n";
+        out += '\n';
     }
     out += "</tbody></table></details>\n";
 }

@@ -57,7 +57,15 @@ const std::string& legendLine() {
     return line;
 }
 
-std::string wordStart(int wordNumber) { return " " + std::to_string(wordNumber) + ". "; }
+// " 17. " as the lesson driver begins line 17; held once for every line.
+const std::string& wordStart(int wordNumber) {
+    static const std::vector<std::string> starts = [] {
+        std::vector<std::string> texts;
+        for (int w = 0; w <= kLogLines; ++w) texts.push_back(" " + std::to_string(w) + ". ");
+        return texts;
+    }();
+    return starts[wordNumber];
+}
 
 std::optional<std::string> whyNotText(std::string_view bytes) {
     if (bytes.size() > kMaxScoreFileBytes) return "larger than 1 MB";
@@ -234,7 +242,9 @@ bool parsePicks(LogCursor& log, Question question, const ListedVerb& verb, std::
 }
 
 std::vector<std::string> splitAttempts(std::string_view typed, std::string_view answer) {
-    std::vector<std::string> pieces;
+    // Most verbs are typed once, with no blank.
+    if (typed.find(' ') == typed.npos) return {std::string(typed)};
+    std::vector<std::string_view> pieces;
     // `typed` without its last blank: n blanks part n + 1 pieces, empty ones included.
     for (std::size_t start = 0;;) {
         const std::size_t blank = typed.find(' ', start);
@@ -244,8 +254,11 @@ std::vector<std::string> splitAttempts(std::string_view typed, std::string_view 
     }
     std::vector<std::string> attempts;
     for (std::size_t i = 0; i < pieces.size(); ++i) {
-        std::string attempt = pieces[i];
-        while (attempt == answer && i + 1 < pieces.size()) attempt += " " + pieces[++i];
+        std::string attempt(pieces[i]);
+        while (attempt == answer && i + 1 < pieces.size()) {
+            attempt += ' ';
+            attempt += pieces[++i];
+        }
         attempts.push_back(std::move(attempt));
     }
     return attempts;
@@ -293,6 +306,7 @@ ScoreFileRecord parse(std::string_view bytes) {
     parseHeader(lines[0], record);
 
     const std::vector<ListedVerb>& verbs = listedVerbs();
+    record.verbs.reserve(verbs.size());
     bool ended = false;  // a verb was left unfinished, or never begun
     for (int w = 1; w <= kLogLines; ++w) {
         const std::string_view line = lines[w + 1];
