@@ -13,7 +13,7 @@ constexpr int kZoneColumns = 14;
 
 // The file as it is built in memory before the one write that puts it on disk.
 class ScoreFileText {
-public:
+  public:
     void write(std::string_view text) {
         bytes_ += text;
         columnCount_ += text.size();
@@ -26,7 +26,7 @@ public:
     }
     const std::string& bytes() const { return bytes_; }
 
-private:
+  private:
     std::string bytes_;
     size_t columnCount_ = 0;
 };
@@ -52,7 +52,8 @@ char turkishLetterAsAscii(unsigned char code) {
         case 0x9A:  // Ü
         case 0x81:  // ü
             return 'U';
-        default: return '\0';
+        default:
+            return '\0';
     }
 }
 
@@ -125,7 +126,8 @@ std::string fileBytes(const LessonState& state, const HeaderEntries& header, std
 // What the file holds apart from the clock, with the scores besides: equal
 // values mean a new save would tell the teacher nothing new.
 std::string recordedContent(const LessonState& state) {
-    std::string content = fileBytes(state, {state.namesAndSections, state.overallScores}, "", "");
+    std::string content =
+        fileBytes(state, {state.namesAndSections, state.overallScores}, "", "");
     for (int k = 1; k <= state.playerCount; ++k) {
         content += '\0' + numberText(state.roster[k].score);
     }
@@ -137,7 +139,8 @@ std::string& contentOfLastSave() {
     return content;
 }
 
-void appendPlayerEntries(HeaderEntries& header, const LessonState& state, Console& console, int k) {
+void appendPlayerEntries(HeaderEntries& header, const LessonState& state, Console& console,
+                         int k) {
     const Player& player = state.roster[k];
     console.stepBoundary();
     header.namesAndSections += player.loginName + player.section;
