@@ -7,7 +7,8 @@ PROGRAM=$(readlink -f "${1:?usage: $0 path/to/zafirek2-term}")
 [ -x "$PROGRAM" ] || { echo "not a program: $PROGRAM" >&2; exit 1; }
 command -v tmux >/dev/null || { echo "tmux is not installed" >&2; exit 1; }
 
-export LC_ALL=C.UTF-8 LANG=C.UTF-8
+# Another UTF-8 locale may be asked for (the Turkish run sets it up).
+export LC_ALL=${ZAFIREK_TEST_LOCALE:-C.UTF-8} LANG=${ZAFIREK_TEST_LOCALE:-C.UTF-8}
 unset TMUX
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/zafirek-term.XXXXXX")
 SOCKET="zafirek-term-$$-$RANDOM"
