@@ -131,6 +131,13 @@ int createNamedTemporary(int dirFd, const std::string& name, std::string& tempor
     return -EEXIST;
 }
 
+// What a system without /proc, without the right to link by descriptor or
+// without unnamed files at all says; the save then goes the named way.
+bool unsupportedHere(int error) {
+    return error == ENOENT || error == EPERM || error == ENOSYS || error == ENOTSUP ||
+           error == EOPNOTSUPP || error == EINVAL || error == EISDIR || error == EXDEV;
+}
+
 // Gives the unnamed file a temporary name once it is complete. Without /proc
 // only a privileged process may link by descriptor; -ENOTSUP then means
 // "write it again the named way".
@@ -142,10 +149,10 @@ int linkUnnamed(int fd, int dirFd, const std::string& name, std::string& tempora
             return 0;
         }
         if (errno == EEXIST) continue;
-        if (errno != ENOENT) return -errno;
+        if (!unsupportedHere(errno)) return -errno;
         if (::linkat(fd, "", dirFd, temporary.c_str(), AT_EMPTY_PATH) == 0) return 0;
         if (errno == EEXIST) continue;
-        return errno == ENOENT || errno == EPERM ? -ENOTSUP : -errno;
+        return unsupportedHere(errno) ? -ENOTSUP : -errno;
     }
     return -EEXIST;
 }
@@ -174,10 +181,9 @@ int replaceWith(int dirFd, const std::string& temporary, const std::string& name
 int saveUnnamed(int dirFd, const std::string& name, std::string_view bytes, int mode) {
     FileDescriptor file(::openat(dirFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, kNewFileMode));
     if (file.get() < 0) {
+        // ENOENT here is the folder itself, for the named way to report.
         const int error = errno;
-        return error == EISDIR || error == EOPNOTSUPP || error == ENOTSUP || error == EINVAL
-                   ? -ENOTSUP
-                   : error;
+        return unsupportedHere(error) ? -ENOTSUP : error;
     }
     if (const int error = fillAndSync(file, bytes, mode); error != 0) return error;
     std::string temporary;
