@@ -131,4 +131,36 @@ keys "echo status \$?" Enter
 wait_until "the exit status" sh -c "tmux -L '$SOCKET' capture-pane -p -t '$PANE' | grep -qx 'status 0'"
 [ "$(pane_flag alternate_on)" = 0 ] || fail "still on the alternate screen"
 [ "$(pane_flag cursor_flag)" = 1 ] || fail "cursor left hidden"
+
+# Ctrl+Z typed right behind "1" Enter: read as a key, or, once the terminal
+# is the shell's again, a stop that the shell reports and fg ends.
+pane_shows() { tm capture-pane -p -t "$PANE" | grep -q "$1"; }
+stopped_or_prompt() { pane_shows Stopped || last_row_is '$'; }
+cleared() { ! pane_shows '^status ' && ! pane_shows Stopped && last_row_is '$'; }
+typed_stops=0
+for trial in $(seq "$END_TRIALS"); do
+    keys clear Enter
+    wait_until "a clear screen" cleared
+    keys "'$PROGRAM'" Enter
+    expect_at 18 2 "PRESS S TO START THE LESSON"
+    keys F10
+    expect_at 21 1 "YOUR CHOICE: ?"
+    keys 1 Enter
+    # Not a wait for anything: a jitter that spreads Ctrl+Z over the ending.
+    sleep "0.$((RANDOM % 3))$((RANDOM % 10))"
+    keys C-z
+    wait_until "the program to end or stop" stopped_or_prompt
+    if pane_shows Stopped; then
+        typed_stops=$((typed_stops + 1))
+        wait_until "a shell prompt" last_row_is '$'
+        keys fg Enter
+        wait_until "a shell prompt after fg" last_row_is '$'
+    fi
+    keys "echo status \$?" Enter
+    wait_until "the exit status" pane_shows '^status '
+    pane_shows '^status 0$' || fail "trial $trial: $(pane | grep '^status ')"
+    [ "$(pane_flag alternate_on)" = 0 ] || fail "trial $trial: still on the alternate screen"
+    [ "$(pane_flag cursor_flag)" = 1 ] || fail "trial $trial: cursor left hidden"
+done
+echo "Ctrl+Z behind the last key: $END_TRIALS runs, $typed_stops stopped the ending program"
 echo "PASS"
