@@ -14,6 +14,7 @@ cmake --build --preset default -j"$jobs"
 ctest --preset default -j"$jobs" --timeout 900
 
 cmake --preset sanitize >/dev/null
-cmake --build --preset sanitize -j"$jobs" --target zafirek_tests zafirek2-term zafirek2 zafirek_save_hammer
+cmake --build --preset sanitize -j"$jobs" --target zafirek_tests zafirek2-term zafirek2 \
+  zafirek_save_hammer zafirek_save_writer
 ctest --preset sanitize -j"$jobs" -L unit --timeout 600
 ctest --preset sanitize -j"$jobs" -R '^e2e_(term|records)_' --timeout 900
