@@ -6,13 +6,13 @@
 OUT="$WORK/pane.bytes"
 start_shell
 start_program
-expect_at 18 2 "PRESS S TO START THE LESSON"
+wait_step title
 tm pipe-pane -o -t "$PANE" "cat >> '$OUT'"
 bells() { tr -cd '\a' <"$OUT" | wc -c; }
 bells_are() { [ "$(bells)" = "$1" ]; }
 
-keys S
-expect_at 10 2 "WRITE YOUR LOGIN NAME, PLEASE."
+send_step_keys title
+wait_step name
 sleep 0.5
 bells_are 0 || fail "a bell before any beep"
 keys Enter

@@ -6,9 +6,9 @@
 
 start_shell
 start_program
-expect_at 18 2 "PRESS S TO START THE LESSON"
-keys S
-expect_at 10 2 "WRITE YOUR LOGIN NAME, PLEASE."
+wait_step title
+send_step_keys title
+wait_step name
 ENTRY_ROW=13
 expect_row $ENTRY_ROW "?"
 # The entry mark after "? " is an inverted cell, and the only one.

@@ -19,7 +19,7 @@ for size in "30 20" "39 30" "80 24"; do
     [ "$(pane | sed -n '2,$p' | tr -d ' \n')" = "" ] || fail "more than the request on a small terminal"
     tm resize-window -t "$PANE" -x 80 -y 30
     expect_at 3 8 "┌"
-    expect_at 18 2 "PRESS S TO START THE LESSON"
+    wait_step title
 done
 
 # Keys typed while it is too small go nowhere.
@@ -28,7 +28,7 @@ wait_until "the request to enlarge" sh -c "tmux -L '$SOCKET' capture-pane -p -t 
 keys S
 sleep 0.3
 tm resize-window -t "$PANE" -x 80 -y 30
-expect_at 18 2 "PRESS S TO START THE LESSON"
+wait_step title
 
 # The choice cursor rests 1 s on each option at the fast speed. Shrunk for
 # 2.5 s it must stand where it stood (or one step on), not two or three on.

@@ -127,23 +127,14 @@ last_row_is() { [ "$(pane | sed '/^ *$/d' | tail -1 | sed 's/ *$//')" = "$1" ]; 
 
 echo_seen() { pane | grep -qx "\\$ echo $1" && pane | grep -qx "$1"; }
 
+# The shared walk from the title screen (steps.sh), on the pane.
+. "$(dirname "${BASH_SOURCE[0]}")/../steps.sh"
+step_wait() { expect_at "$@"; }
+step_type() { type_text "$1"; }
+step_enter() { keys Enter; }
+
 # Title screen, login and section, instructions, the fast speed: the first verb.
-reach_first_word() {
-    local name=${1:-AYSE} section=${2:-OPA}
-    expect_at 18 2 "PRESS S TO START THE LESSON"
-    keys S
-    expect_at 10 2 "WRITE YOUR LOGIN NAME, PLEASE."
-    type_text "$name"
-    keys Enter
-    expect_at 10 2 "WRITE YOUR SECTION"
-    type_text "$section"
-    keys Enter
-    expect_at 18 2 "PRESS C TO CONTINUE."
-    keys C
-    expect_at 10 1 "ENTER 1, 2 OR 3, PLEASE."
-    keys 3 Enter
-    expect_at 3 10 "WORD #  1"
-}
+reach_first_word() { walk_steps title question "${1:-AYSE}" "${2:-OPA}" || fail "the walk to the first question"; }
 
 # Waits for the choice cursor over option $1 (1-4) and presses a key there.
 pick_option() {
