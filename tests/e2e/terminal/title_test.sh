@@ -28,13 +28,14 @@ tm capture-pane -p -e -t "$PANE" | sed -n 3p | grep -qE $'\e\\[(36|96|38;5;(6|14
 # Keys the title discards: lower-case s, other letters, function and cursor
 # keys, and Ctrl+C, which in the terminal is a key and not a signal.
 keys s x F1 Up Escape C-c C-z C-backslash
-sleep 0.5
-program_pid_now || fail "a key ended the program"
-wait_step title
-expect_at 3 8 "┌"
-
+# Keys are taken in order: had one of those left the title, S and the mark
+# after it would stand in the name entry; had one ended the program, no name
+# screen would come.
 send_step_keys title
+type_text Q
 wait_step name
+expect_row 13 "? Q"
+program_pid_now || fail "a key ended the program"
 [ "$(text_at 3 8 '┌')" != "┌" ] || fail "the title box was not cleared"
 
 kill -TERM "$PROGRAM_PID"

@@ -12,7 +12,9 @@ unset TMUX
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/zafirek-term.XXXXXX")
 SOCKET="zafirek-term-$$-$RANDOM"
 PANE=main
-STEP_TIMEOUT_S=${STEP_TIMEOUT_S:-20}
+# Every wait polls for the state it needs, for up to this long: ample for a
+# machine busy with other work.
+STEP_TIMEOUT_S=${STEP_TIMEOUT_S:-60}
 
 tm() { tmux -L "$SOCKET" -f /dev/null "$@"; }
 
@@ -108,6 +110,14 @@ wait_program_end() {
 }
 
 pane_flag() { tm display-message -p -t "$PANE" "#{$1}"; }
+
+# Bytes typed into the pane that the program has not read yet (FIONREAD).
+tty_unread() {
+    perl -e 'open(my $tty, "<", $ARGV[0]) or die "$ARGV[0]: $!\n"; my $n = pack("i", 0);
+        ioctl($tty, 0x541B, $n) or die "FIONREAD: $!\n"; print unpack("i", $n), "\n"' \
+        "$(pane_flag pane_tty)"
+}
+tty_input_read() { [ "$(tty_unread)" = 0 ]; }
 
 # The terminal as the program found it: same modes, main screen, cursor shown,
 # keypad back to normal, and the shell echoing what is typed.
