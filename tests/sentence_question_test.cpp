@@ -287,8 +287,7 @@ TEST(SentenceQuestion, AbortKeyKeepsWhatWasLoggedAndScored) {
         {"on the hint screen", "WRAPT", 100 + kFlasherTicks + 10, "WRAPT ", -1, ""},
         {"in the pause after the answer", "WRAPPED", 600, "WRAPPED ", 1, ""},
         {"in the reading pause", "WRAPPED", 100 + kAnswerShownTicks + kCompletedShownTicks + 100,
-         "WRAPPED ", 1,
-         "SAM WRAPPED THE GIFT."},
+         "WRAPPED ", 1, "SAM WRAPPED THE GIFT."},
         {"on the score board", "WRAPPED", 100 + kRightPausesTicks + 10, "WRAPPED ", 1,
          "SAM WRAPPED THE GIFT."},
     };
