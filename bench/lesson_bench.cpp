@@ -12,7 +12,7 @@
 #include "lesson/lesson_driver.h"
 #include "lesson/lesson_state.h"
 #include "lesson_player.h"
-#include "platform/scripted/scripted_platform.h"
+#include "support/scripted_platform.h"
 
 namespace zafirek {
 namespace {
