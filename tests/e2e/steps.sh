@@ -48,7 +48,11 @@ send_step_keys() {
 }
 
 send_field() {
-    if declare -F step_field >/dev/null; then step_field "$@"; else step_type "$2"; fi
+    if declare -F step_field >/dev/null; then
+        step_field "$@"
+    elif [ -n "$2" ]; then
+        step_type "$2"
+    fi
 }
 
 # walk_steps FROM TO [NAME [SECTION [SPEED]]]: from the screen of step FROM to

@@ -16,7 +16,7 @@ program=$(realpath "$2")
 probe=$(realpath "$3")
 
 work=$(mktemp -d /tmp/zafirek-e2e.XXXXXX)
-xvfb_pid="" wm_pid="" app_pid="" window=""
+xvfb_pid="" wm_pid="" app_pid="" window="" display_file=""
 
 stop_pid() {  # stop_pid PID: TERM, then KILL after 3 s
     local pid=$1
@@ -60,15 +60,22 @@ until_ok() {
     done
 }
 
+xvfb_started() {
+    [ -s "$display_file" ] && return 0
+    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb ended: $(cat "$work/xvfb.log")"
+    return 1
+}
+
 # start_x SIZE [wm]: a fresh X server on a free display, optionally with a window manager.
 start_x() {
     command -v Xvfb >/dev/null || { echo "SKIP: Xvfb is not installed"; exit 77; }
-    local size=$1 fifo="$work/display.$RANDOM"
-    : >"$fifo"
-    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$fifo" >"$work/xvfb.log" 2>&1 &
+    local size=$1
+    display_file="$work/display.$RANDOM"
+    : >"$display_file"
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$display_file" >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
-    until_ok "Xvfb to start: $(cat "$work/xvfb.log")" test -s "$fifo"
-    export DISPLAY=":$(head -1 "$fifo")"
+    until_ok "Xvfb to start" xvfb_started
+    export DISPLAY=":$(head -1 "$display_file")"
     if [ "${2:-}" = wm ]; then
         # Windows mapped while it is still starting are not made full screen.
         rm -f "$work/wm.ready"

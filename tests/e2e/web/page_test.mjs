@@ -46,6 +46,7 @@ async function openPage(base = server.url) {
 }
 
 const title = stepShown('title');
+const nameScreen = stepShown('name');
 const teacherMenu = screenHas('YOUR CHOICE: ?');
 
 // From the title screen to the instruction screen.
@@ -131,11 +132,14 @@ await runChecks([
     await page.keyboard.press('F1');
     await page.keyboard.press('ArrowUp');
     // Keys are taken in order: had any of those left the title, S and the
-    // others would now stand in the name entry.
+    // others would stand in the name entry before the mark Q.
     await sendStepKeys(page, 'title');
-    const rows = await waitStep(page, tool, 'name');
-    assert.equal(rows[12].trimEnd(), '?', 'the name entry is empty');
+    await page.keyboard.press('Q');
+    const rows = await waitForScreen(page, tool, (r) => nameScreen(r) && r[12].includes('Q'), 'the mark in the name entry');
+    assert.equal(rows[12].trimEnd(), '? Q', 'only the mark in the name entry');
     assert.equal(await page.evaluate(() => window.oscillatorLog.length), 0);
+    await page.keyboard.press('Backspace');
+    await waitForScreen(page, tool, (r) => r[12].trimEnd() === '?', 'the name entry emptied');
   }],
 
   ['an empty login name beeps: a 799.7 Hz square wave for 0.247 s, queued', async () => {
