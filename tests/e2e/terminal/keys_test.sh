@@ -51,9 +51,8 @@ for step in "${steps[@]}"; do
 done
 
 # Enter ends the entry with the line as typed.
-type_text "ALI"
-keys Enter
-expect_at 10 2 "WRITE YOUR SECTION"
+send_step_keys name ALI
+wait_step section
 
 kill -TERM "$PROGRAM_PID"
 wait_program_end
