@@ -143,8 +143,11 @@ step_wait() { expect_at "$@"; }
 step_type() { type_text "$1"; }
 step_enter() { keys Enter; }
 
-# Title screen, login and section, instructions, the fast speed: the first verb.
-reach_first_word() { walk_steps title question "${1:-AYSE}" "${2:-OPA}" || fail "the walk to the first question"; }
+# Title screen, login and section, instructions, the speed (fast unless $3
+# says otherwise): the first verb.
+reach_first_word() {
+    walk_steps title question "${1:-AYSE}" "${2:-OPA}" "${3:-3}" || fail "the walk to the first question"
+}
 
 # Waits for the choice cursor over option $1 (1-4) and presses a key there.
 pick_option() {
