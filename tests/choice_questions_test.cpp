@@ -57,7 +57,7 @@ struct WordScript {
             const bool right = option == h.state.verb().spellingCode;
             if (!right) {
                 h.platform.key(now + 100, "f");
-                beepTicks.push_back(now + 5 * (5000 + 2200));
+                beepTicks.push_back(now + kSpellingFlasherTicks);
             }
             now += right ? kRiseTicks : kSpellingWrongTicks;
         }
