@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the unit and scenario tests, the
 # end-to-end tests of the window, the terminal and the browser, and the unit
-# tests again under the address and undefined-behaviour sanitizers. Then the
-# release: Release builds with g++ and clang as a packager makes them
-# (warnings not errors), the Debian package with its checks, the format of
-# the C++ sources, and that nothing was written into the source tree.
+# tests and the terminal's end-to-end tests again under the address and
+# undefined-behaviour sanitizers. Then the release: Release builds with g++
+# and clang as a packager makes them (warnings not errors), the Debian package
+# with its checks, the format of the C++ sources, and that nothing was written
+# into the source tree.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
@@ -21,8 +22,10 @@ cmake --build --preset default -j"$jobs"
 ctest --preset default -j"$jobs" --timeout 900
 
 cmake --preset sanitize >/dev/null
-cmake --build --preset sanitize -j"$jobs" --target zafirek_tests
+cmake --build --preset sanitize -j"$jobs" --target zafirek_tests zafirek2-term zafirek2 \
+  zafirek_save_hammer zafirek_save_writer
 ctest --preset sanitize -j"$jobs" -L unit --timeout 600
+ctest --preset sanitize -j"$jobs" -R '^e2e_(term|records)_' --timeout 900
 
 cmake --preset release-clang >/dev/null
 cmake --build --preset release-clang -j"$jobs"
