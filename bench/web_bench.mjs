@@ -1,5 +1,7 @@
 // Measures the browser build in Debian's Chromium: load to first title
-// frame, CPU while waiting for a key, key to frame, download size, and how
+// frame, CPU while waiting for a key (before any key, and on a still screen
+// after a key and a beep; every Chromium process summed), key to frame,
+// download size, and how
 // closely pauses keep their length. Run after building the page and the
 // native screen reader (see the usage line); prints one line per measure.
 import { readFileSync, readdirSync } from 'node:fs';
@@ -75,10 +77,19 @@ await new Promise((r) => setTimeout(r, 10_000));
 const lessonCpu = (browserCpuSeconds(browser.profile) - before) / 10 * 100;
 report(`CPU of one core while waiting for a key, 10 s: lesson page ${lessonCpu.toFixed(2)} %, blank page ${blankCpu.toFixed(2)} %`);
 
-// Key to frame: each typed letter of the login name is echoed; time from the
-// key event to the frame with it, and to the browser's next paint.
+// The same wait after a key and a beep: an empty login name beeps. The sound
+// device must be let go again once the tone is over.
 await page.keyboard.press('Shift+S');
 await waitForScreen(page, tool, screenHas('WRITE YOUR LOGIN NAME, PLEASE.'), 'the name screen');
+await page.keyboard.press('Enter');
+await new Promise((r) => setTimeout(r, 2000));
+before = browserCpuSeconds(browser.profile);
+await new Promise((r) => setTimeout(r, 10_000));
+const afterBeepCpu = (browserCpuSeconds(browser.profile) - before) / 10 * 100;
+report(`CPU of one core on a still screen after a key and a beep, 10 s: ${afterBeepCpu.toFixed(2)} % (before the first key ${lessonCpu.toFixed(2)} %)`);
+
+// Key to frame: each typed letter of the login name is echoed; time from the
+// key event to the frame with it, and to the browser's next paint.
 const toPresent = [];
 const toPaint = [];
 for (let i = 0; i < 8; i++) {
