@@ -5,7 +5,6 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstring>
 #include <deque>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "platform/posix/posix_system.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_scale.h"
+#include "platform/sdl/sdl_signals.h"
 #include "platform/sdl/sdl_tones.h"
 
 namespace zafirek {
@@ -23,19 +23,11 @@ constexpr Ticks kTicksPerMs = kTicksPerSecond / 1000;
 constexpr Ticks kLongestTimeoutMs = 24 * 60 * 60 * 1000;  // fits SDL's int; a day is plenty
 constexpr Uint32 kPalette[4] = {0xFF000000, 0xFF55FFFF, 0xFFFF55FF, 0xFFFFFFFF};
 
-// SDL turns SIGTERM and SIGINT into a quit event; a hang-up means the same to us.
-void onHangUp(int) { std::raise(SIGTERM); }
-
 class SdlPlatform final : public Platform {
 public:
     SdlPlatform(SDL_Window* window, SDL_Rect desktop, SDL_Rect windowedSize)
-        : window_(window), desktop_(desktop), windowedSize_(windowedSize) {
-        // Left alone where the hang-up is ignored on purpose (nohup).
-        struct sigaction hangUp {};
-        if (sigaction(SIGHUP, nullptr, &hangUp) == 0 && hangUp.sa_handler == SIG_DFL) {
-            std::signal(SIGHUP, onHangUp);
-        }
-    }
+        : window_(window), desktop_(desktop), windowedSize_(windowedSize),
+          signals_(std::make_unique<SdlSignals>()) {}
     ~SdlPlatform() override { shutDown(); }
 
     void present(const Pixels& pixels) override {
@@ -113,6 +105,7 @@ private:
     void shutDown() {
         restoreDisplay();
         tones_.close();
+        signals_.reset();  // nothing may post events into a closed SDL
         if (sdlRunning_) SDL_Quit(), sdlRunning_ = false;
     }
 
@@ -236,6 +229,7 @@ private:
     SDL_Rect desktop_{};            // the whole screen
     SDL_Rect windowedSize_{};       // the window's size out of full screen
     SdlTones tones_;
+    std::unique_ptr<SdlSignals> signals_;  // a close request by signal, also mid-sleep
     bool sdlRunning_ = true;
     bool closeRequested_ = false;
     std::deque<std::string> keys_;
@@ -247,6 +241,7 @@ std::unique_ptr<Platform> openSdlPlatform(std::string& whyNot) {
     // Plain copies into the window are plenty for 320 x 200; an OpenGL stack
     // would cost tens of megabytes and a thread per core.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // SdlSignals has them
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         whyNot = std::string("no window: ") + SDL_GetError();
         return nullptr;
