@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -37,6 +38,7 @@ SdlSignals::SdlSignals() {
             SDL_PushEvent(&quit);
         }
     });
+    pthread_setname_np(poster_.native_handle(), "zafirek2-signal");
     struct sigaction ours {};
     ours.sa_handler = onSignal;
     sigemptyset(&ours.sa_mask);

@@ -15,9 +15,12 @@
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <fcntl.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -69,14 +72,43 @@ Window findOfProcess(Display* display, Window parent, pid_t pid, int depth) {
 }
 
 // The window's pixels (rows `top` to `top` + `rows`, all of them when `rows` is 0), or
-// empty while it cannot be read.
+// empty while it cannot be read. Through shared memory where the server offers it:
+// a look at a whole screen then takes a millisecond rather than tens.
 std::vector<char> grab(Display* display, Window window, int top = 0, int rows = 0) {
     XWindowAttributes attributes{};
     if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable) {
         return {};
     }
-    XImage* image = XGetImage(display, window, 0, top, attributes.width,
-                              rows > 0 ? rows : attributes.height, AllPlanes, ZPixmap);
+    const int height = rows > 0 ? rows : attributes.height;
+    static const bool shm = XShmQueryExtension(display);
+    if (shm) {
+        // One segment, attached once, for every look of the same size.
+        static XShmSegmentInfo segment{};
+        static XImage* image = nullptr;
+        if (image && (image->width != attributes.width || image->height != height)) {
+            XShmDetach(display, &segment);
+            XSync(display, False);
+            shmdt(segment.shmaddr);
+            image->data = nullptr;
+            XDestroyImage(image);
+            image = nullptr;
+        }
+        if (!image) {
+            image = XShmCreateImage(display, attributes.visual, attributes.depth, ZPixmap, nullptr,
+                                    &segment, attributes.width, height);
+            if (!image) return {};
+            const size_t size = static_cast<size_t>(image->bytes_per_line) * image->height;
+            segment.shmid = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
+            segment.shmaddr = image->data = static_cast<char*>(shmat(segment.shmid, nullptr, 0));
+            segment.readOnly = False;
+            XShmAttach(display, &segment);
+            XSync(display, False);
+            shmctl(segment.shmid, IPC_RMID, nullptr);  // gone with the last detach
+        }
+        if (!XShmGetImage(display, window, image, 0, top, AllPlanes)) return {};
+        return {image->data, image->data + static_cast<size_t>(image->bytes_per_line) * image->height};
+    }
+    XImage* image = XGetImage(display, window, 0, top, attributes.width, height, AllPlanes, ZPixmap);
     if (!image) return {};
     std::vector<char> bytes(image->data, image->data + image->bytes_per_line * image->height);
     XDestroyImage(image);
