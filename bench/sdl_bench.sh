@@ -12,6 +12,11 @@
 # one wake-up per step of the choice cursor; key to screen within one 60 Hz
 # frame (16.7 ms); peak memory <= 30 MB.
 set -euo pipefail
+# A desktop session has a message bus; without one SDL spends milliseconds of
+# every start spawning dbus-launch, which no classroom machine does.
+if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] && command -v dbus-run-session >/dev/null; then
+    exec dbus-run-session -- bash "$0" "$@" 2> >(grep -v "Failed to set fd limit" >&2)
+fi
 
 build=$(realpath "${1:-build}")
 program=$(realpath "${2:-$build/zafirek2}")
@@ -39,7 +44,7 @@ openbox --startup "touch $work/wm.ready" >/dev/null 2>&1 &
 wm_pid=$!
 for _ in $(seq 100); do [ -e "$work/wm.ready" ] && break; sleep 0.1; done
 cd "$work"
-echo "program: $program"
+echo "program: $program (session bus: ${DBUS_SESSION_BUS_ADDRESS:+yes})"
 busy=$(pgrep -c stress-ng || true)
 echo "machine: $(uptime | sed 's/.*load/load/'); stress-ng processes: ${busy:-0}"
 
