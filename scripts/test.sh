@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the unit and scenario tests, the
 # end-to-end tests of the window, the terminal and the browser, and the unit
-# tests again under the address and undefined-behaviour sanitizers.
+# tests and the terminal's end-to-end tests again under the address and
+# undefined-behaviour sanitizers.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
@@ -13,5 +14,7 @@ cmake --build --preset default -j"$jobs"
 ctest --preset default -j"$jobs" --timeout 900
 
 cmake --preset sanitize >/dev/null
-cmake --build --preset sanitize -j"$jobs" --target zafirek_tests
+cmake --build --preset sanitize -j"$jobs" --target zafirek_tests zafirek2-term zafirek2 \
+  zafirek_save_hammer zafirek_save_writer
 ctest --preset sanitize -j"$jobs" -L unit --timeout 600
+ctest --preset sanitize -j"$jobs" -R '^e2e_(term|records)_' --timeout 900
