@@ -29,7 +29,7 @@ send_step_keys() {
     local row col text keys
     IFS='|' read -r row col text keys <<<"$(step_line "$1")" || return 1
     while [ -n "$keys" ]; do
-        if [[ $keys =~ ^\{([A-Z]+)\}(.*)$ ]]; then
+        if [[ $keys =~ ^\{([^}]+)\}(.*)$ ]]; then  # no [A-Z]: a Turkish locale leaves I out of it
             keys=${BASH_REMATCH[2]}
             case ${BASH_REMATCH[1]} in
                 ENTER) step_enter ;;
