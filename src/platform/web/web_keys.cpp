@@ -3,6 +3,8 @@
 #include <array>
 #include <optional>
 
+#include "pc/utf8.h"
+
 namespace zafirek {
 namespace {
 
@@ -50,31 +52,12 @@ std::string extended(int scanCode) {
     return std::string(1, '\0') + static_cast<char>(scanCode);
 }
 
-// The one code point of `text`, or none when it holds zero or several.
+// The one character of `text`, or none when it holds zero, several, or a
+// malformed sequence (an over-long form would otherwise pass for ASCII).
 std::optional<char32_t> singleCodePoint(std::string_view text) {
-    if (text.empty()) return std::nullopt;
-    const auto lead = static_cast<unsigned char>(text[0]);
-    size_t length = 1;
-    char32_t value = lead;
-    if (lead >= 0xF0) {
-        length = 4;
-        value = lead & 0x07;
-    } else if (lead >= 0xE0) {
-        length = 3;
-        value = lead & 0x0F;
-    } else if (lead >= 0xC0) {
-        length = 2;
-        value = lead & 0x1F;
-    } else if (lead >= 0x80) {
-        return std::nullopt;
-    }
-    if (text.size() != length) return std::nullopt;
-    for (size_t i = 1; i < length; ++i) {
-        const auto next = static_cast<unsigned char>(text[i]);
-        if ((next & 0xC0) != 0x80) return std::nullopt;
-        value = (value << 6) | (next & 0x3F);
-    }
-    return value;
+    const char32_t c = pc::singleCharacter(text);
+    if (c == pc::kReplacementCharacter) return std::nullopt;
+    return c;
 }
 
 // F1-F12 as 1-12, else 0.
