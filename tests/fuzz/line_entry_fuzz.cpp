@@ -105,7 +105,8 @@ constexpr std::array<std::string_view, 3> kPrompts = {
 }  // namespace
 }  // namespace zafirek::fuzz
 
-// The input: row, column, a flag byte, then the keys of two entries.
+// The input: row, column, a flag byte, then the keys of two entries (or,
+// with the flag's top bit, one line for the readers alone).
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace zafirek;
     using namespace zafirek::fuzz;
@@ -118,6 +119,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool armed = flags & 1;
     const bool numberFirst = flags & 2;
     const std::string_view prompt = kPrompts[(flags >> 2) % kPrompts.size()];
+    if (flags & 0x80) {
+        // The readers alone, on any line, a thousand times faster than typing it.
+        const std::string line(in.rest());
+        checkTextItem(line, readTextItem(line));
+        checkNumber(line, readNumericItem(line));
+        return 0;
+    }
 
     ScriptedPlatform platform;
     Console console(platform);

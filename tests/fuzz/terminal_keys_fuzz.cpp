@@ -1,10 +1,15 @@
 // What a terminal sends, through the terminal host's key decoding: the bytes
-// as the characters a UTF-8 and an ISO 8859-9 terminal deliver, and as the
-// function-key codes and terminfo names ncurses reports. Every key text is
-// empty, one byte, or 0 and a scan code, and agrees with the PC's tables.
+// through ncurses itself (reading a pipe as an xterm, the Linux console or
+// tmux would be read, in a UTF-8 locale), as the characters a UTF-8 and an
+// ISO 8859-9 terminal deliver, and as function-key codes with any terminfo
+// names. Every key text is empty, one byte, or 0 and a scan code, and agrees
+// with the PC's tables.
 #include <curses.h>
+#include <unistd.h>
 
 #include <array>
+#include <clocale>
+#include <vector>
 
 #include "fuzz_input.h"
 #include "pc/codepage857.h"
@@ -129,6 +134,57 @@ void checkKeyCode(int code, std::string_view name) {
     ZAFIREK_FUZZ_CHECK(!pc::isAbortKey(text), from + " is not F10 but stops the lesson");
 }
 
+// ncurses on a pipe: one screen for each kind of terminal, all reading it.
+struct PipeTerminals {
+    int writeFd = -1;
+    std::vector<SCREEN*> screens;
+};
+
+PipeTerminals& pipeTerminals() {
+    static PipeTerminals terminals = [] {
+        PipeTerminals made;
+        std::setlocale(LC_ALL, "C.UTF-8");
+        int fds[2] = {-1, -1};
+        if (pipe(fds) != 0) broken("pipe", "no pipe for the terminal's bytes");
+        made.writeFd = fds[1];
+        FILE* input = fdopen(fds[0], "r");
+        FILE* output = std::fopen("/dev/null", "w");
+        for (const char* type : {"xterm-256color", "linux", "tmux-256color"}) {
+            SCREEN* screen = newterm(type, output, input);
+            if (screen == nullptr) broken("newterm", std::string("no terminfo entry for ") + type);
+            set_term(screen);
+            raw();
+            noecho();
+            keypad(stdscr, TRUE);
+            nodelay(stdscr, TRUE);
+            // Everything is in the pipe already: a lone Esc is just Esc.
+            set_escdelay(0);
+            made.screens.push_back(screen);
+        }
+        return made;
+    }();
+    return terminals;
+}
+
+// As the terminal host's input pump reads keys.
+void checkThroughCurses(std::uint8_t terminal, std::string_view bytes) {
+    PipeTerminals& terminals = pipeTerminals();
+    set_term(terminals.screens[terminal % terminals.screens.size()]);
+    if (write(terminals.writeFd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
+        broken("write", "the pipe took less than the input");
+    }
+    wint_t ch = 0;
+    for (int got; (got = wget_wch(stdscr, &ch)) != ERR;) {
+        const int code = static_cast<int>(ch);
+        if (got == KEY_CODE_YES) {
+            const char* name = keyname(code);
+            checkKeyCode(code, name ? name : "");
+        } else {
+            checkCharacter(static_cast<char32_t>(code));
+        }
+    }
+}
+
 constexpr std::array<std::string_view, 12> kNames = {"kUP", "kDN", "kLFT", "kRIT", "kHOM", "kEND",
                                                      "kPRV", "kNXT", "kIC", "kDC", "kf", "kxIN"};
 
@@ -139,7 +195,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace zafirek;
     using namespace zafirek::fuzz;
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    // The pipe holds 64 KiB; a keyboard sends far less at once.
+    if (size > 16384) return 0;
 
+    if (size > 0) checkThroughCurses(data[0], bytes.substr(1));
     // A UTF-8 terminal: ncurses hands over whole characters; a broken
     // sequence never reaches the host.
     for (std::size_t at = 0; at < bytes.size();) {
