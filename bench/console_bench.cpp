@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "console/console.h"
-#include "platform/scripted/scripted_platform.h"
+#include "support/scripted_platform.h"
 
 namespace zafirek {
 namespace {

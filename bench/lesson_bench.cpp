@@ -8,8 +8,8 @@
 #include "console/console.h"
 #include "lesson/lesson_driver.h"
 #include "lesson/lesson_state.h"
-#include "platform/scripted/scripted_platform.h"
-#include "platform/scripted/lesson_script.h"
+#include "support/scripted_platform.h"
+#include "support/lesson_script.h"
 
 namespace zafirek {
 namespace {

@@ -1,4 +1,4 @@
-#include "console/font.h"
+#include "surface/font.h"
 
 #include <gtest/gtest.h>
 

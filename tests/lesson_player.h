@@ -11,9 +11,9 @@
 
 #include "app/session.h"
 #include "console/console.h"
-#include "console/screen_reader.h"
+#include "surface/screen_reader.h"
 #include "lesson/lesson_state.h"
-#include "platform/scripted/scripted_platform.h"
+#include "support/scripted_platform.h"
 
 namespace zafirek::test {
 

@@ -1,4 +1,4 @@
-#include "platform/scripted/png.h"
+#include "support/png.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-#include "console/font.h"
+#include "surface/font.h"
 #include "platform/terminal/cell_art.h"
 #include "support/harness.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "lesson/lesson_driver.h"
-#include "platform/scripted/lesson_script.h"
+#include "support/lesson_script.h"
 #include "support/harness.h"
 
 namespace zafirek {

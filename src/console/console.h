@@ -13,8 +13,6 @@
 
 namespace zafirek {
 
-inline constexpr int kRows = 25;
-inline constexpr int kColumns = 40;
 inline constexpr int kScrollRows = 24;  // row 25 lies outside the scroll area
 
 // Where a fatal error happened, written after " at pgm-ctr:"; the README lists them.
@@ -85,6 +83,13 @@ public:
     std::string dateText();
     std::string timeText();
 
+    // --- files ----------------------------------------------------------------
+    // Writes a file in the current directory, replacing an earlier one only by a
+    // complete new one; 0 or an errno value.
+    int saveFile(const std::string& name, std::string_view bytes) {
+        return platform_.saveFile(name, bytes);
+    }
+
     // --- the end ------------------------------------------------------------
     [[noreturn]] void endProgram();
     [[noreturn]] void runProgram(std::string_view name);
@@ -98,7 +103,6 @@ public:
     int penX() const { return penX_; }
     int penY() const { return penY_; }
     int penColourIndex() const { return penColour_; }
-    Platform& platform() { return platform_; }
     // Shows the surface if it changed since it was last shown.
     void present();
 

@@ -25,4 +25,7 @@ struct ControlTransfer {
 [[noreturn]] void transferControl(ControlTransfer transfer);
 [[noreturn]] void transferControl(ControlTransfer::Kind kind, int exitStatus = 0);
 
+// Abandons every step in progress and begins the run again at its first step.
+[[noreturn]] void restart();
+
 }  // namespace zafirek

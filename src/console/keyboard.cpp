@@ -3,31 +3,27 @@
 // as ticks, so a key is acted on within one tick of its arrival.
 #include "console/console.h"
 
+#include "pc/keys.h"
+
 namespace zafirek {
 
 namespace {
 
 constexpr size_t kTypeAheadCapacity = 4096;
 
-// F10 alone, with Shift, with Ctrl, with Alt.
-bool isAbortKey(const std::string& key) {
-    if (key.size() != 2 || key[0] != '\0') return false;
-    const auto scan = static_cast<unsigned char>(key[1]);
-    return scan == 68 || scan == 93 || scan == 103 || scan == 113;
-}
 
 }  // namespace
 
 void Console::pumpKeys() {
     std::string key;
     while (platform_.takeKey(key)) {
-        if (isAbortKey(key)) {
+        if (pc::isAbortKey(key)) {
             if (abortState_ != AbortState::Off) {
                 abortPending_ = true;
                 updateAbortReady();
                 continue;
             }
-            key = std::string("\0\x44", 2);  // an ordinary F10 while the key is off
+            key = pc::extendedKey(pc::kScanF10);  // an ordinary F10 while the key is off
         }
         if (typeAhead_.size() < kTypeAheadCapacity) typeAhead_.push_back(key);
     }

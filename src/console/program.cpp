@@ -94,6 +94,8 @@ std::string Console::timeText() {
     return twoDigits(t.hour) + ":" + twoDigits(t.minute) + ":" + twoDigits(t.second);
 }
 
+void restart() { transferControl(ControlTransfer::Kind::Restart); }
+
 void Console::endProgram() { transferControl(ControlTransfer::Kind::End); }
 
 void Console::runProgram(std::string_view name) {

@@ -5,13 +5,12 @@
 #include <cstring>
 
 #include "console/console.h"
-#include "console/font.h"
+#include "surface/font.h"
 
 namespace zafirek {
 
 namespace {
 
-constexpr int kCellPx = 8;
 constexpr int kTextColour = 3;
 
 }  // namespace

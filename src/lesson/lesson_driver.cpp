@@ -131,6 +131,5 @@ void setStartTexts(LessonState& state) {
     state.labelEraser = std::string(8, ' ');
 }
 
-void restart() { transferControl(ControlTransfer::Kind::Restart); }
 
 }  // namespace zafirek

@@ -36,7 +36,4 @@ private:
 // overall scores and the 8-blank label eraser.
 void setStartTexts(LessonState& state);
 
-// Abandons every step in progress and begins the run again at its first step.
-[[noreturn]] void restart();
-
 }  // namespace zafirek

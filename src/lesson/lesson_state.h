@@ -44,6 +44,8 @@ struct LessonState {
     std::string pronunciationLegend;
     std::string labelEraser;
     std::string completedSentence;
+    // What the last successful save of this run held (see recordedContent).
+    std::string contentOfLastSave;
     VerbCatalogue catalogue;
     PlayerRoster roster;
     WordLog wordLog;

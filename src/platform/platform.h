@@ -2,11 +2,12 @@
 // time and files; every rule of the screen and keyboard lives in the console.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <limits>
 #include <string>
 #include <string_view>
+
+#include "surface/surface.h"
 
 namespace zafirek {
 
@@ -14,11 +15,6 @@ namespace zafirek {
 using Ticks = std::int64_t;
 inline constexpr Ticks kTicksPerSecond = 10'000;
 inline constexpr Ticks kNoDeadline = std::numeric_limits<Ticks>::max();
-
-inline constexpr int kSurfaceWidthPx = 320;
-inline constexpr int kSurfaceHeightPx = 200;
-// Row-major colour indices 0-3: 0 black, 1 light cyan, 2 light magenta, 3 white.
-using Pixels = std::array<std::uint8_t, kSurfaceWidthPx * kSurfaceHeightPx>;
 
 // The beep: a period of 1492 cycles of the PC timer's 1,193,182 Hz clock, 0.247 s.
 inline constexpr double kBeepHz = 1'193'182.0 / 1492.0;

@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+#include "pc/codepage857.h"
+
 namespace zafirek {
 namespace {
 
@@ -31,32 +33,6 @@ class ScoreFileText {
     size_t columnCount_ = 0;
 };
 
-// Code page 857 Turkish letters, either case, as the plain upper-case letter.
-char turkishLetterAsAscii(unsigned char code) {
-    switch (code) {
-        case 0x80:  // Ç
-        case 0x87:  // ç
-            return 'C';
-        case 0xA6:  // Ğ
-        case 0xA7:  // ğ
-            return 'G';
-        case 0x98:  // İ
-        case 0x8D:  // ı
-            return 'I';
-        case 0x99:  // Ö
-        case 0x94:  // ö
-            return 'O';
-        case 0x9E:  // Ş
-        case 0x9F:  // ş
-            return 'S';
-        case 0x9A:  // Ü
-        case 0x81:  // ü
-            return 'U';
-        default:
-            return '\0';
-    }
-}
-
 // One character of the name on disk. Plain ASCII arithmetic, so no locale can
 // turn i into anything but I; everything that could make the name a path, a
 // wildcard or a device goes to "_".
@@ -67,8 +43,10 @@ char diskNameCharacter(char typed) {
         code == '_') {
         return typed;
     }
-    const char plain = turkishLetterAsAscii(code);
-    return plain != '\0' ? plain : '_';
+    // A Turkish letter, either case, as its plain capital.
+    const char plain = pc::plainLetter(code);
+    if (plain == '\0') return '_';
+    return plain >= 'a' && plain <= 'z' ? static_cast<char>(plain - 'a' + 'A') : plain;
 }
 
 std::string_view sectionLetter(const Player& player) {
@@ -126,11 +104,6 @@ std::string recordedContent(const LessonState& state) {
     return content;
 }
 
-std::string& contentOfLastSave() {
-    static std::string content;
-    return content;
-}
-
 void appendPlayerEntries(LessonState& state, Console& console, int k) {
     const Player& player = state.roster[k];
     console.stepBoundary();
@@ -147,12 +120,12 @@ int writeScoreFile(LessonState& state, Console& console) {
     const std::string date = console.dateText();
     const std::string time = console.timeText();
     const std::string bytes = fileBytes(state, date, time);
-    if (const int osError = console.platform().saveFile(diskFileName(state), bytes); osError != 0) {
+    if (const int osError = console.saveFile(diskFileName(state), bytes); osError != 0) {
         // What is on disk no longer tells what the lesson holds.
-        contentOfLastSave().clear();
+        state.contentOfLastSave.clear();
         return errorNumberFor(osError);
     }
-    contentOfLastSave() = recordedContent(state);
+    state.contentOfLastSave = recordedContent(state);
     return 0;
 }
 
@@ -187,7 +160,7 @@ void saveScores(LessonState& state, Console& console) {
 
 void saveBeforeClosing(LessonState& state, Console& console) {
     if (state.playerCount < 1 || state.roster[1].loginName.empty()) return;
-    if (recordedContent(state) == contentOfLastSave()) return;
+    if (recordedContent(state) == state.contentOfLastSave) return;
     // The window is going away: a pending F10 no longer matters, nothing is
     // written on the screen and no key is waited for.
     console.resetAbortKey();

@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "lesson/lesson_driver.h"
 #include "lesson/screen_lines.h"
 #include "records/score_file.h"
 

@@ -9,10 +9,10 @@
 
 #include "console/console.h"
 #include "console/items.h"
-#include "console/screen_reader.h"
+#include "surface/screen_reader.h"
 #include "fuzz_input.h"
 #include "pc/keys.h"
-#include "platform/scripted/scripted_platform.h"
+#include "support/scripted_platform.h"
 
 namespace zafirek::fuzz {
 namespace {

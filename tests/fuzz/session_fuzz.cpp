@@ -17,12 +17,12 @@
 
 #include "app/session.h"
 #include "catalogue/verb_catalogue.h"
-#include "console/screen_reader.h"
+#include "surface/screen_reader.h"
 #include "fuzz_input.h"
 #include "lesson/lesson_driver.h"
 #include "pc/codepage857.h"
 #include "pc/keys.h"
-#include "platform/scripted/scripted_platform.h"
+#include "support/scripted_platform.h"
 #include "records/teacher_menu.h"
 
 namespace zafirek::fuzz {

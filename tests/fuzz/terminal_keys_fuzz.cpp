@@ -40,9 +40,9 @@ void checkCharacter(char32_t ch) {
         expected = std::string(1, static_cast<char>(byte));
     }
     ZAFIREK_FUZZ_CHECK(text == expected, from + " gave " + shown(text) + ", not " + shown(expected));
-    const unsigned char turkish = cp857ForTurkish(ch);
-    ZAFIREK_FUZZ_CHECK(turkish == (ch >= 128 ? pc::byteForUnicode(ch) : 0), from);
-    if (turkish != 0) ZAFIREK_FUZZ_CHECK(pc::unicodeForByte(turkish) == ch, from);
+    if (text.size() == 1 && ch >= 128) {
+        ZAFIREK_FUZZ_CHECK(pc::unicodeForByte(static_cast<unsigned char>(text[0])) == ch, from);
+    }
 }
 
 // ISO 8859-9: Latin-1 but for six Turkish letters.

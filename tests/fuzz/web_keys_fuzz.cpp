@@ -75,7 +75,6 @@ void check(const BrowserKey& key) {
     if (character != pc::kReplacementCharacter) {
         // A typed character: its code page 857 byte, or nothing.
         const unsigned char byte = pc::byteForUnicode(character);
-        ZAFIREK_FUZZ_CHECK(codePage857Byte(character) == byte, from);
         const std::string expected = byte ? std::string(1, static_cast<char>(byte)) : std::string();
         ZAFIREK_FUZZ_CHECK(text == expected, from + " gave " + shown(text) + ", not " + shown(expected));
         if (byte) ZAFIREK_FUZZ_CHECK(pc::unicodeForByte(byte) == character && mapping.preventDefault, from);

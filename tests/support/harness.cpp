@@ -1,7 +1,7 @@
 #include "support/harness.h"
 
 #include "lesson/lesson_driver.h"
-#include "platform/scripted/png.h"
+#include "support/png.h"
 
 #include <cstdlib>
 #include <fstream>

@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <vector>
 
+#include "pc/palette.h"
 #include "platform/posix/posix_system.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_scale.h"
@@ -23,7 +25,6 @@ constexpr Sint16 kToneAmplitude = 6'000;  // a square wave is loud; well below f
 constexpr size_t kTypeAheadKeys = 256;
 // Longest single sleep; a close request that slips in just before a sleep waits no longer.
 constexpr int kLongestSleepMs = 250;
-constexpr Uint32 kPalette[4] = {0xFF000000, 0xFF55FFFF, 0xFFFF55FF, 0xFFFFFFFF};
 
 // SDL turns SIGTERM and SIGINT into a quit event; a hang-up means the same to us.
 void onHangUp(int) { std::raise(SIGTERM); }
@@ -218,7 +219,7 @@ private:
             SDL_UnlockSurface(target);
         } else {  // displays of other depths: SDL converts, more slowly
             std::vector<Uint32> argb(shown_.size());
-            for (size_t i = 0; i < shown_.size(); ++i) argb[i] = kPalette[shown_[i] & 3];
+            for (size_t i = 0; i < shown_.size(); ++i) argb[i] = 0xFF000000u | pc::kPaletteRgb[shown_[i] & 3];
             SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormatFrom(
                 argb.data(), kSurfaceWidthPx, kSurfaceHeightPx, 32, kSurfaceWidthPx * 4,
                 SDL_PIXELFORMAT_ARGB8888);
@@ -231,8 +232,8 @@ private:
     void copyScaled(SDL_Surface& target, const SDL_Rect& place, PixelScale scale) {
         Uint32 colours[4];
         for (int i = 0; i < 4; ++i) {
-            colours[i] = SDL_MapRGB(target.format, (kPalette[i] >> 16) & 0xFF,
-                                    (kPalette[i] >> 8) & 0xFF, kPalette[i] & 0xFF);
+            const std::uint32_t rgb = pc::kPaletteRgb[i];
+            colours[i] = SDL_MapRGB(target.format, pc::red(rgb), pc::green(rgb), pc::blue(rgb));
         }
         auto rowAt = [&](int y) {
             return reinterpret_cast<Uint32*>(static_cast<Uint8*>(target.pixels) + y * target.pitch) +

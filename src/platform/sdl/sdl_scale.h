@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "platform/platform.h"
+#include "surface/surface.h"
 
 namespace zafirek {
 

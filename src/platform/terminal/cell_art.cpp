@@ -5,12 +5,14 @@
 #include <cstdint>
 #include <utility>
 
-#include "console/screen_reader.h"
+#include "pc/codepage857.h"
+#include "pc/utf8.h"
+#include "surface/screen_reader.h"
 
 namespace zafirek {
 namespace {
 
-constexpr char32_t kUnknownChar = U'\uFFFD';
+constexpr char32_t kUnknownChar = pc::kReplacementCharacter;
 
 // The PC symbol glyphs below the blank, by code; control codes (never drawn,
 // their glyphs are blank) read as blanks.
@@ -20,28 +22,6 @@ constexpr std::array<char32_t, 32> kLowCodes = {
     U'\u25BA', U'\u25C4', U'\u2195', U'\u203C', U'\u00B6', U'\u00A7', U'\u25AC', U'\u21A8',
     U'\u2191', U'\u2193', U'\u2192', U'\u2190', U' ',      U' ',      U' ',      U' ',
 };
-
-struct HighLetter {
-    int code = 0;
-    char32_t ch = 0;
-    char ascii = '?';
-};
-
-// The Turkish letters of code page 857 that the font draws.
-constexpr std::array<HighLetter, 12> kTurkishLetters = {{
-    {0x80, U'\u00C7', 'C'},
-    {0x81, U'\u00FC', 'u'},
-    {0x87, U'\u00E7', 'c'},
-    {0x8D, U'\u0131', 'i'},
-    {0x94, U'\u00F6', 'o'},
-    {0x98, U'\u0130', 'I'},
-    {0x99, U'\u00D6', 'O'},
-    {0x9A, U'\u00DC', 'U'},
-    {0x9E, U'\u015E', 'S'},
-    {0x9F, U'\u015F', 's'},
-    {0xA6, U'\u011E', 'G'},
-    {0xA7, U'\u011F', 'g'},
-}};
 
 // Which way lines leave a cell.
 enum Arm : unsigned { kUp = 1, kDown = 2, kLeft = 4, kRight = 8 };
@@ -94,12 +74,10 @@ CellBits inkOf(const Pixels& pixels, int row, int col, int& colour) {
 
 char32_t unicodeForCode(int code) {
     if (code >= 0 && code < 32) return kLowCodes[code];
-    if (code >= 32 && code < 127) return static_cast<char32_t>(code);
     if (code == 127) return U'\u2302';
-    for (const HighLetter& letter : kTurkishLetters) {
-        if (letter.code == code) return letter.ch;
-    }
-    return kUnknownChar;
+    if (code < 0 || code > 255) return kUnknownChar;
+    const char32_t c = pc::unicodeForByte(static_cast<unsigned char>(code));
+    return c != 0 ? c : kUnknownChar;
 }
 
 char32_t penArtForCell(const Pixels& pixels, int row, int col) {
@@ -197,8 +175,8 @@ TermCell termCellAt(const Pixels& pixels, int row, int col) {
 
 char asciiFallback(char32_t ch) {
     if (ch < 127) return static_cast<char>(ch);
-    for (const HighLetter& letter : kTurkishLetters) {
-        if (letter.ch == ch) return letter.ascii;
+    for (const pc::TurkishLetter& letter : pc::kTurkishLetters) {
+        if (letter.unicode == ch) return letter.plain;
     }
     switch (ch) {
         case U'\u2572':

@@ -3,7 +3,7 @@
 // entry mark. Pure functions, so they are tested without a terminal.
 #pragma once
 
-#include "platform/platform.h"
+#include "surface/surface.h"
 
 namespace zafirek {
 

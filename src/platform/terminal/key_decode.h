@@ -17,7 +17,4 @@ std::string keyTextForChar(char32_t ch);
 // Ctrl+Up ("kUP5"). "" for keys the program has no use for.
 std::string keyTextForKeyCode(int code, std::string_view name);
 
-// The code page 857 byte of a Turkish letter, 0 for any other character.
-unsigned char cp857ForTurkish(char32_t ch);
-
 }  // namespace zafirek

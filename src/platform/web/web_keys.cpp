@@ -3,6 +3,8 @@
 #include <array>
 #include <optional>
 
+#include "pc/codepage857.h"
+#include "pc/keys.h"
 #include "pc/utf8.h"
 
 namespace zafirek {
@@ -10,50 +12,24 @@ namespace {
 
 struct NamedKey {
     std::string_view name;
-    int scanCode = 0;
+    pc::CursorKey key = pc::CursorKey::Up;
 };
 
-// Keys without a character, by their PC scan codes.
+// Keys without a character; with modifiers they give their plain codes.
 constexpr std::array<NamedKey, 10> kNamedKeys{{
-    {"ArrowUp", 72},
-    {"ArrowDown", 80},
-    {"ArrowLeft", 75},
-    {"ArrowRight", 77},
-    {"Home", 71},
-    {"End", 79},
-    {"PageUp", 73},
-    {"PageDown", 81},
-    {"Insert", 82},
-    {"Delete", 83},
+    {"ArrowUp", pc::CursorKey::Up},
+    {"ArrowDown", pc::CursorKey::Down},
+    {"ArrowLeft", pc::CursorKey::Left},
+    {"ArrowRight", pc::CursorKey::Right},
+    {"Home", pc::CursorKey::Home},
+    {"End", pc::CursorKey::End},
+    {"PageUp", pc::CursorKey::PageUp},
+    {"PageDown", pc::CursorKey::PageDown},
+    {"Insert", pc::CursorKey::Insert},
+    {"Delete", pc::CursorKey::Delete},
 }};
 
-struct Cp857Letter {
-    char32_t character = 0;
-    unsigned char byte = 0;
-};
-
-// The letters of a Turkish keyboard beyond ASCII.
-constexpr std::array<Cp857Letter, 12> kTurkishLetters{{
-    {U'Ç', 0x80},
-    {U'ü', 0x81},
-    {U'ç', 0x87},
-    {U'ı', 0x8D},
-    {U'ö', 0x94},
-    {U'İ', 0x98},
-    {U'Ö', 0x99},
-    {U'Ü', 0x9A},
-    {U'Ş', 0x9E},
-    {U'ş', 0x9F},
-    {U'Ğ', 0xA6},
-    {U'ğ', 0xA7},
-}};
-
-std::string extended(int scanCode) {
-    return std::string(1, '\0') + static_cast<char>(scanCode);
-}
-
-// The one character of `text`, or none when it holds zero, several, or a
-// malformed sequence (an over-long form would otherwise pass for ASCII).
+// The one character of `text`, or none when it holds zero or several.
 std::optional<char32_t> singleCodePoint(std::string_view text) {
     const char32_t c = pc::singleCharacter(text);
     if (c == pc::kReplacementCharacter) return std::nullopt;
@@ -71,20 +47,8 @@ int functionKeyNumber(std::string_view key) {
     return number >= 1 && number <= 12 ? number : 0;
 }
 
-// Alt wins over Ctrl, Ctrl over Shift, as on the PC keyboard.
 int functionKeyScanCode(int number, const BrowserKey& key) {
-    if (number <= 10) {
-        const int plain = 58 + number;
-        if (key.alt) return plain + 45;
-        if (key.ctrl) return plain + 35;
-        if (key.shift) return plain + 25;
-        return plain;
-    }
-    const int plain = 133 + (number - 11);
-    if (key.alt) return plain + 6;
-    if (key.ctrl) return plain + 4;
-    if (key.shift) return plain + 2;
-    return plain;
+    return pc::functionKeyScanCode(number, pc::strongestModifier(key.shift, key.ctrl, key.alt));
 }
 
 char asciiLetter(const BrowserKey& key) {
@@ -103,21 +67,13 @@ char asciiLetter(const BrowserKey& key) {
 
 }  // namespace
 
-unsigned char codePage857Byte(char32_t character) {
-    if (character >= 32 && character <= 126) return static_cast<unsigned char>(character);
-    for (const Cp857Letter& letter : kTurkishLetters) {
-        if (letter.character == character) return letter.byte;
-    }
-    return 0;
-}
-
 KeyMapping mapBrowserKey(const BrowserKey& key) {
     if (key.meta) return {};
 
     // Every function key belongs to the lesson: F10 is the teacher's stop key,
     // and F5 or F10 must not reload the page or open the browser's menu.
     if (const int number = functionKeyNumber(key.key)) {
-        return {extended(functionKeyScanCode(number, key)), true};
+        return {pc::extendedKey(functionKeyScanCode(number, key)), true};
     }
 
     const std::optional<char32_t> character = singleCodePoint(key.key);
@@ -128,7 +84,7 @@ KeyMapping mapBrowserKey(const BrowserKey& key) {
         // own Ctrl shortcuts (close tab, new window) so a teacher is never trapped.
         if (key.ctrl && !key.alt) {
             if (const char letter = asciiLetter(key)) {
-                return {std::string(1, static_cast<char>(letter - 'a' + 1)), false};
+                return {std::string(1, pc::ctrlLetter(letter)), false};
             }
         }
         return {};
@@ -137,13 +93,13 @@ KeyMapping mapBrowserKey(const BrowserKey& key) {
     if (key.key == "Enter") return {"\r", true};
     if (key.key == "Backspace") return {"\b", true};
     if (key.key == "Escape") return {"\x1b", true};
-    if (key.key == "Tab") return {key.shift ? extended(15) : std::string("\t"), true};
+    if (key.key == "Tab") return {key.shift ? pc::extendedKey(pc::kScanBackTab) : std::string("\t"), true};
     for (const NamedKey& named : kNamedKeys) {
-        if (key.key == named.name) return {extended(named.scanCode), true};
+        if (key.key == named.name) return {pc::extendedKey(pc::cursorKeyScanCode(named.key, pc::Modifier::None)), true};
     }
 
     if (character) {
-        if (const unsigned char byte = codePage857Byte(*character)) {
+        if (const unsigned char byte = pc::byteForUnicode(*character)) {
             return {std::string(1, static_cast<char>(byte)), true};
         }
     }

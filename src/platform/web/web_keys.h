@@ -23,7 +23,4 @@ struct KeyMapping {
 
 KeyMapping mapBrowserKey(const BrowserKey& key);
 
-// The code page 857 byte for a character the lesson can take; 0 for none.
-unsigned char codePage857Byte(char32_t character);
-
 }  // namespace zafirek

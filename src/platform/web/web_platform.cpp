@@ -14,6 +14,7 @@
 #include <deque>
 #include <string>
 
+#include "pc/palette.h"
 #include "platform/posix/posix_system.h"
 #include "platform/web/web_keys.h"
 
@@ -38,9 +39,14 @@ namespace {
 constexpr const char* kScoreDir = "/scores";
 constexpr std::size_t kTypeAheadCapacity = 4096;
 
-// Colours 0-3 as RGBA in memory order: black, light cyan, light magenta, white.
-constexpr std::array<std::uint32_t, 4> kPalette{0xFF000000u, 0xFFFFFF55u, 0xFFFF55FFu,
-                                                0xFFFFFFFFu};
+// The canvas takes RGBA in memory order; as a little-endian word that is ABGR.
+constexpr std::uint32_t canvasWord(std::uint32_t rgb) {
+    return 0xFF000000u | std::uint32_t{pc::blue(rgb)} << 16 | std::uint32_t{pc::green(rgb)} << 8 |
+           pc::red(rgb);
+}
+constexpr std::array<std::uint32_t, 4> kPalette{
+    canvasWord(pc::kPaletteRgb[0]), canvasWord(pc::kPaletteRgb[1]),
+    canvasWord(pc::kPaletteRgb[2]), canvasWord(pc::kPaletteRgb[3])};
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -119,16 +125,7 @@ public:
         }
     }
 
-    LocalTime localTime() override {
-        const auto nowUs = std::chrono::duration_cast<std::chrono::microseconds>(
-                               std::chrono::system_clock::now().time_since_epoch())
-                               .count();
-        const std::time_t seconds = static_cast<std::time_t>(nowUs / 1'000'000);
-        std::tm local{};
-        localtime_r(&seconds, &local);
-        return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                local.tm_min,         local.tm_sec,     static_cast<int>(nowUs % 1'000'000 / 10'000)};
-    }
+    LocalTime localTime() override { return systemLocalTime(); }
 
     int saveFile(const std::string& name, std::string_view bytes) override {
         const int error = posixSaveFile(kScoreDir, name, bytes);

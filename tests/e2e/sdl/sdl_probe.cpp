@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "console/screen_reader.h"
+#include "surface/screen_reader.h"
 #include "platform/platform.h"
 
 namespace {

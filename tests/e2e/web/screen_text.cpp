@@ -5,7 +5,7 @@
 #include <iterator>
 #include <vector>
 
-#include "console/screen_reader.h"
+#include "surface/screen_reader.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

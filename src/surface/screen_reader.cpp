@@ -1,9 +1,9 @@
-#include "console/screen_reader.h"
+#include "surface/screen_reader.h"
 
 #include <cstdio>
 #include <unordered_map>
 
-#include "console/font.h"
+#include "surface/font.h"
 
 namespace zafirek {
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "platform/platform.h"
+#include "surface/surface.h"
 
 namespace zafirek {
 

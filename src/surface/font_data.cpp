@@ -1,7 +1,7 @@
 // The program's own 8 x 8 glyphs. Letters and digits stand in columns 0-6 and
 // rows 0-6, leaving a blank column and row between neighbouring cells; only
 // descenders, cedillas and the underscore reach row 7.
-#include "console/font.h"
+#include "surface/font.h"
 
 namespace zafirek {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/scripted/lesson_script.h"
+#include "support/lesson_script.h"
 
 namespace zafirek {
 

@@ -8,10 +8,6 @@
 
 namespace zafirek {
 
-// Display colours of the four indices, as 0xRRGGBB: black, light cyan, light
-// magenta, white.
-inline constexpr unsigned kPaletteRgb[4] = {0x000000, 0x55FFFF, 0xFF55FF, 0xFFFFFF};
-
 // The bytes of a palette PNG of the surface, every pixel drawn as a
 // `scale` x `scale` square. Indices above 3 keep their two lowest bits, as
 // the pen colour does. Throws std::invalid_argument unless 1 <= scale <= 16.

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "catalogue/verb_catalogue.h"
-#include "platform/scripted/scripted_platform.h"
+#include "support/scripted_platform.h"
 
 namespace zafirek {
 

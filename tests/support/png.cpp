@@ -1,10 +1,12 @@
-#include "platform/scripted/png.h"
+#include "support/png.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <stdexcept>
 #include <string_view>
+
+#include "pc/palette.h"
 
 namespace zafirek {
 namespace {
@@ -88,7 +90,7 @@ std::string encodePng(const Pixels& pixels, int scale) {
     putChunk(out, "IHDR", header);
 
     std::string palette;
-    for (unsigned rgb : kPaletteRgb) {
+    for (const std::uint32_t rgb : pc::kPaletteRgb) {
         palette.push_back(static_cast<char>(rgb >> 16));
         palette.push_back(static_cast<char>((rgb >> 8) & 0xFF));
         palette.push_back(static_cast<char>(rgb & 0xFF));

@@ -1,4 +1,4 @@
-#include "platform/scripted/scripted_platform.h"
+#include "support/scripted_platform.h"
 
 #include <unistd.h>
 

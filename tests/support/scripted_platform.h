@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "pc/keys.h"
 #include "platform/platform.h"
 
 namespace zafirek {
@@ -103,12 +104,10 @@ private:
     bool displayRestored_ = false;
 };
 
-// Key texts of keys without a character.
-inline std::string extendedKey(int scanCode) {
-    return std::string(1, '\0') + static_cast<char>(scanCode);
-}
-inline constexpr int kScanF10 = 68;
-inline constexpr int kScanUp = 72;
-inline constexpr int kScanLeft = 75;
+// Tests script keys with the PC's names for them.
+using pc::extendedKey;
+using pc::kScanF10;
+using pc::kScanLeft;
+using pc::kScanUp;
 
 }  // namespace zafirek
