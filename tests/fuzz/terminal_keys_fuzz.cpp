@@ -5,6 +5,7 @@
 // names. Every key text is empty, one byte, or 0 and a scan code, and agrees
 // with the PC's tables.
 #include <curses.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <array>
@@ -136,6 +137,7 @@ void checkKeyCode(int code, std::string_view name) {
 
 // ncurses on a pipe: one screen for each kind of terminal, all reading it.
 struct PipeTerminals {
+    int readFd = -1;
     int writeFd = -1;
     std::vector<SCREEN*> screens;
 };
@@ -146,6 +148,7 @@ PipeTerminals& pipeTerminals() {
         std::setlocale(LC_ALL, "C.UTF-8");
         int fds[2] = {-1, -1};
         if (pipe(fds) != 0) broken("pipe", "no pipe for the terminal's bytes");
+        made.readFd = fds[0];
         made.writeFd = fds[1];
         FILE* input = fdopen(fds[0], "r");
         FILE* output = std::fopen("/dev/null", "w");
@@ -173,15 +176,24 @@ void checkThroughCurses(std::uint8_t terminal, std::string_view bytes) {
     if (write(terminals.writeFd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
         broken("write", "the pipe took less than the input");
     }
-    wint_t ch = 0;
-    for (int got; (got = wget_wch(stdscr, &ch)) != ERR;) {
-        const int code = static_cast<int>(ch);
-        if (got == KEY_CODE_YES) {
-            const char* name = keyname(code);
-            checkKeyCode(code, name ? name : "");
-        } else {
-            checkCharacter(static_cast<char32_t>(code));
+    // A byte that is no UTF-8 makes ncurses return ERR with the rest still
+    // unread; the host then finds the terminal readable again and reads on.
+    // That costs a pass per such byte, never the keys after it.
+    for (std::size_t pass = 0;; ++pass) {
+        wint_t ch = 0;
+        for (int got; (got = wget_wch(stdscr, &ch)) != ERR;) {
+            const int code = static_cast<int>(ch);
+            if (got == KEY_CODE_YES) {
+                const char* name = keyname(code);
+                checkKeyCode(code, name ? name : "");
+            } else {
+                checkCharacter(static_cast<char32_t>(code));
+            }
         }
+        int unread = 0;
+        if (ioctl(terminals.readFd, FIONREAD, &unread) != 0) broken("FIONREAD", "cannot see into the pipe");
+        if (unread == 0) break;
+        ZAFIREK_FUZZ_CHECK(pass <= bytes.size(), std::to_string(unread) + " bytes that ncurses never reads");
     }
 }
 
