@@ -12,7 +12,7 @@
 namespace zafirek::fuzz {
 
 class FuzzInput {
-  public:
+public:
     FuzzInput(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
     bool empty() const { return at_ >= size_; }
     // The next byte; 0 once the input is used up.
@@ -28,7 +28,7 @@ class FuzzInput {
     }
     std::string_view rest() { return text(size_); }
 
-  private:
+private:
     const std::uint8_t* data_ = nullptr;
     std::size_t size_ = 0;
     std::size_t at_ = 0;

@@ -9,10 +9,10 @@
 
 #include "console/console.h"
 #include "console/items.h"
-#include "surface/screen_reader.h"
 #include "fuzz_input.h"
 #include "pc/keys.h"
 #include "support/scripted_platform.h"
+#include "surface/screen_reader.h"
 
 namespace zafirek::fuzz {
 namespace {
@@ -93,7 +93,8 @@ void checkNumber(const std::string& line, double value) {
         if (fractionEnd - end - 1 > 4) return;
         end = fractionEnd;
     }
-    if (end < line.size() && std::string_view("eEdD.").find(line[end]) != std::string_view::npos) return;
+    if (end < line.size() && std::string_view("eEdD.").find(line[end]) != std::string_view::npos)
+        return;
     const double expected = std::strtod(line.substr(start, end - start).c_str(), nullptr);
     ZAFIREK_FUZZ_CHECK(std::fabs(value - expected) <= 1e-9 * std::fabs(expected),
                        from + ", not " + std::to_string(expected));
@@ -166,11 +167,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             fired = transfer.kind == ControlTransfer::Kind::Abort;
             ZAFIREK_FUZZ_CHECK(fired, where + ": an unexpected control transfer");
         }
-        ZAFIREK_FUZZ_CHECK(fired == (e == 1 && stopTyped), where + ": F10 acted on at the wrong time");
+        ZAFIREK_FUZZ_CHECK(fired == (e == 1 && stopTyped),
+                           where + ": F10 acted on at the wrong time");
         if (fired) break;
         ZAFIREK_FUZZ_CHECK(console.cursorRow() >= 1 && console.cursorRow() <= kRows, where);
-        ZAFIREK_FUZZ_CHECK(console.cursorColumn() >= 1 && console.cursorColumn() <= kColumns, where);
-        ZAFIREK_FUZZ_CHECK(readScreen(console.pixels()).markRow == 0, where + ": the entry mark stayed");
+        ZAFIREK_FUZZ_CHECK(console.cursorColumn() >= 1 && console.cursorColumn() <= kColumns,
+                           where);
+        ZAFIREK_FUZZ_CHECK(readScreen(console.pixels()).markRow == 0,
+                           where + ": the entry mark stayed");
         ZAFIREK_FUZZ_CHECK(console.abortPending() == stopTyped, where + ": F10 not recorded");
     }
     return 0;

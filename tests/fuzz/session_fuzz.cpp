@@ -7,23 +7,22 @@
 // stop screen and the teacher's menu (or, fired already, do nothing), with
 // an Enter after it to end a line entry in progress and, should the program
 // wait again before the menu, another to pass a failed save's report.
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
-
-#include <unistd.h>
-
 #include "app/session.h"
 #include "catalogue/verb_catalogue.h"
-#include "surface/screen_reader.h"
 #include "fuzz_input.h"
 #include "lesson/lesson_driver.h"
 #include "pc/codepage857.h"
 #include "pc/keys.h"
-#include "support/scripted_platform.h"
 #include "records/teacher_menu.h"
+#include "support/scripted_platform.h"
+#include "surface/screen_reader.h"
 
 namespace zafirek::fuzz {
 namespace {
@@ -58,13 +57,15 @@ void checkSave(const std::string& name, const std::string& bytes) {
         lines.push_back(line);
         rest.remove_prefix(end + 2);
     }
-    ZAFIREK_FUZZ_CHECK(lines.size() == kSaveLines, from + ": " + std::to_string(lines.size()) + " lines");
+    ZAFIREK_FUZZ_CHECK(lines.size() == kSaveLines,
+                       from + ": " + std::to_string(lines.size()) + " lines");
     // The header begins with the name as typed.
     ZAFIREK_FUZZ_CHECK(lines[0].size() > name.size() && lines[0][0] == '!' &&
                            lines[0].substr(name.size() - 4, 4) == ".ZF2",
                        from + ": header " + shown(lines[0].substr(0, 20)));
-    const std::string legend = std::string(kSpellingLegend) + std::string(5, ' ') + std::string(kNumberLegend) +
-                               std::string(4, ' ') + std::string(kPronunciationLegend);
+    const std::string legend = std::string(kSpellingLegend) + std::string(5, ' ') +
+                               std::string(kNumberLegend) + std::string(4, ' ') +
+                               std::string(kPronunciationLegend);
     ZAFIREK_FUZZ_CHECK(lines[1] == legend, from + ": legend line " + shown(lines[1]));
     for (int w = 1; w <= kSaveLines - 2; ++w) {
         const std::string_view line = lines[w + 1];
@@ -76,8 +77,9 @@ void checkSave(const std::string& name, const std::string& bytes) {
 
 // The scripted back end with every call checked.
 class CheckedPlatform final : public Platform {
-  public:
-    explicit CheckedPlatform(ScriptedPlatform& inner, int stopScan) : inner_(inner), stopScan_(stopScan) {}
+public:
+    explicit CheckedPlatform(ScriptedPlatform& inner, int stopScan)
+        : inner_(inner), stopScan_(stopScan) {}
     void watch(const Console& console) { console_ = &console; }
 
     // The stop screen is entered (the lesson's end or F10).
@@ -139,7 +141,8 @@ class CheckedPlatform final : public Platform {
         ++saves_;
         checkSave(name, std::string(bytes));
         const int error = inner_.saveFile(name, bytes);
-        if (error == 0) ZAFIREK_FUZZ_CHECK(inner_.fileBytes(name) == bytes, "the file on disk differs");
+        if (error == 0)
+            ZAFIREK_FUZZ_CHECK(inner_.fileBytes(name) == bytes, "the file on disk differs");
         return error;
     }
     int checkProgram(const std::string& name) override { return inner_.checkProgram(name); }
@@ -150,7 +153,8 @@ class CheckedPlatform final : public Platform {
     void checkEnd(bool sessionReturned) const {
         if (phase_ == Phase::Stream) {
             // The session ended within the stream (menu choice 1 or 2, a close).
-            ZAFIREK_FUZZ_CHECK(sessionReturned, "the program stopped waiting without the stream ending");
+            ZAFIREK_FUZZ_CHECK(sessionReturned,
+                               "the program stopped waiting without the stream ending");
             return;
         }
         if (stateAtStop_ == AbortState::Armed) {
@@ -165,23 +169,26 @@ class CheckedPlatform final : public Platform {
         }
     }
 
-  private:
+private:
     enum class Phase { Stream, Injected, StopEntered, StopShown, MenuShown };
 
     void checkStep() {
         if (!console_) return;
         const int row = console_->cursorRow(), column = console_->cursorColumn();
-        ZAFIREK_FUZZ_CHECK(row >= 1 && row <= kRows && column >= 1 && column <= kColumns,
-                           "cursor at row " + std::to_string(row) + ", column " + std::to_string(column));
+        ZAFIREK_FUZZ_CHECK(
+            row >= 1 && row <= kRows && column >= 1 && column <= kColumns,
+            "cursor at row " + std::to_string(row) + ", column " + std::to_string(column));
         // What the console has drawn, whether or not it was shown before the
         // menu took keys typed ahead.
-        if (phase_ == Phase::StopEntered || phase_ == Phase::StopShown) lookForStopAndMenu(console_->pixels());
+        if (phase_ == Phase::StopEntered || phase_ == Phase::StopShown)
+            lookForStopAndMenu(console_->pixels());
     }
 
     void injectStopKey() {
         phase_ = Phase::Injected;
         stateAtStop_ = console_->abortState();
-        ZAFIREK_FUZZ_CHECK(stateAtStop_ != AbortState::Off, "the program waits with the abort key off");
+        ZAFIREK_FUZZ_CHECK(stateAtStop_ != AbortState::Off,
+                           "the program waits with the abort key off");
         stopScreensAtStop_ = stopScreens_;
         stopTick_ = inner_.now() + 1;
         inner_.key(stopTick_, pc::extendedKey(stopScan_));
@@ -221,13 +228,13 @@ class CheckedPlatform final : public Platform {
     int extraKeys_ = 0;
     int saves_ = 0;
 
-  public:
+public:
     // For a person replaying one input with ZAFIREK_FUZZ_SHOW=1.
     void show(bool sessionReturned) const {
         std::fprintf(stderr, "%s at tick %lld, %d stop screen(s), %d save(s), F10 phase %d\n%s",
-                     sessionReturned ? "session ended" : "waiting", static_cast<long long>(inner_.now()),
-                     stopScreens_, saves_, static_cast<int>(phase_),
-                     dumpScreen(readScreen(console_->pixels())).c_str());
+                     sessionReturned ? "session ended" : "waiting",
+                     static_cast<long long>(inner_.now()), stopScreens_, saves_,
+                     static_cast<int>(phase_), dumpScreen(readScreen(console_->pixels())).c_str());
     }
 };
 
@@ -270,7 +277,8 @@ void scheduleToken(ScriptedPlatform& platform, Ticks at, FuzzInput& in) {
         return;
     }
     if (token == 0x80) return platform.closeAt(at);
-    if (token < 0x8D) return key(std::string(1, static_cast<char>(pc::kTurkishLetters[token - 0x81].byte)));
+    if (token < 0x8D)
+        return key(std::string(1, static_cast<char>(pc::kTurkishLetters[token - 0x81].byte)));
     const int letter = (token - 0x8D) % 52;
     key(std::string(1, static_cast<char>(letter < 26 ? 'A' + letter : 'a' + letter - 26)));
 }
@@ -298,7 +306,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     ScriptedPlatform scripted;
     scripted.setIdleLimit(kIdleTicks);
-    if ((flags >> 2) % 8 < kSaveErrors.size()) scripted.failSaves(kSaveErrors[(flags >> 2) % 8], 1 + (flags >> 5));
+    if ((flags >> 2) % 8 < kSaveErrors.size())
+        scripted.failSaves(kSaveErrors[(flags >> 2) % 8], 1 + (flags >> 5));
     Ticks at = 0;
     while (!in.empty()) {
         at += static_cast<Ticks>(in.word()) * kTicksPerDeltaUnit;

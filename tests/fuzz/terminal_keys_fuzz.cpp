@@ -22,7 +22,8 @@ namespace zafirek::fuzz {
 namespace {
 
 void checkShape(const std::string& keyText, const std::string& from) {
-    const bool shaped = keyText.size() <= 1 || (keyText.size() == 2 && keyText[0] == '\0' && keyText[1] != '\0');
+    const bool shaped =
+        keyText.size() <= 1 || (keyText.size() == 2 && keyText[0] == '\0' && keyText[1] != '\0');
     ZAFIREK_FUZZ_CHECK(shaped, from + " gave " + shown(keyText));
 }
 
@@ -40,7 +41,8 @@ void checkCharacter(char32_t ch) {
     } else if (const unsigned char byte = pc::byteForUnicode(ch)) {
         expected = std::string(1, static_cast<char>(byte));
     }
-    ZAFIREK_FUZZ_CHECK(text == expected, from + " gave " + shown(text) + ", not " + shown(expected));
+    ZAFIREK_FUZZ_CHECK(text == expected,
+                       from + " gave " + shown(text) + ", not " + shown(expected));
     if (text.size() == 1 && ch >= 128) {
         ZAFIREK_FUZZ_CHECK(pc::unicodeForByte(static_cast<unsigned char>(text[0])) == ch, from);
     }
@@ -118,18 +120,22 @@ void checkKeyCode(int code, std::string_view name) {
     }
     if (code >= KEY_F(1) && code <= KEY_F(63)) {
         const int number = code - KEY_F0;
-        ZAFIREK_FUZZ_CHECK(text == pc::extendedKey(expectedFunctionScan(number)), from + " gave " + shown(text));
+        ZAFIREK_FUZZ_CHECK(text == pc::extendedKey(expectedFunctionScan(number)),
+                           from + " gave " + shown(text));
         const bool stopKey = number % 12 == 10;
-        ZAFIREK_FUZZ_CHECK(pc::isAbortKey(text) == stopKey, from + ": F10 with any modifier, and only it, stops");
+        ZAFIREK_FUZZ_CHECK(pc::isAbortKey(text) == stopKey,
+                           from + ": F10 with any modifier, and only it, stops");
         return;
     }
-    if (text.size() == 1) broken("only Enter and Backspace give a character", from + " gave " + shown(text));
+    if (text.size() == 1)
+        broken("only Enter and Backspace give a character", from + " gave " + shown(text));
     // Codes above KEY_MAX are numbered at run time and known by name alone.
     if (code > KEY_MAX) {
         const int scan = expectedCursorScan(name);
         if (scan >= 0) {
             const std::string expected = scan ? pc::extendedKey(scan) : std::string();
-            ZAFIREK_FUZZ_CHECK(text == expected, from + " gave " + shown(text) + ", not " + shown(expected));
+            ZAFIREK_FUZZ_CHECK(text == expected,
+                               from + " gave " + shown(text) + ", not " + shown(expected));
         }
     }
     ZAFIREK_FUZZ_CHECK(!pc::isAbortKey(text), from + " is not F10 but stops the lesson");
@@ -173,7 +179,8 @@ PipeTerminals& pipeTerminals() {
 void checkThroughCurses(std::uint8_t terminal, std::string_view bytes) {
     PipeTerminals& terminals = pipeTerminals();
     set_term(terminals.screens[terminal % terminals.screens.size()]);
-    if (write(terminals.writeFd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
+    if (write(terminals.writeFd, bytes.data(), bytes.size()) !=
+        static_cast<ssize_t>(bytes.size())) {
         broken("write", "the pipe took less than the input");
     }
     // A byte that is no UTF-8 makes ncurses return ERR with the rest still
@@ -191,14 +198,16 @@ void checkThroughCurses(std::uint8_t terminal, std::string_view bytes) {
             }
         }
         int unread = 0;
-        if (ioctl(terminals.readFd, FIONREAD, &unread) != 0) broken("FIONREAD", "cannot see into the pipe");
+        if (ioctl(terminals.readFd, FIONREAD, &unread) != 0)
+            broken("FIONREAD", "cannot see into the pipe");
         if (unread == 0) break;
-        ZAFIREK_FUZZ_CHECK(pass <= bytes.size(), std::to_string(unread) + " bytes that ncurses never reads");
+        ZAFIREK_FUZZ_CHECK(pass <= bytes.size(),
+                           std::to_string(unread) + " bytes that ncurses never reads");
     }
 }
 
-constexpr std::array<std::string_view, 12> kNames = {"kUP", "kDN", "kLFT", "kRIT", "kHOM", "kEND",
-                                                     "kPRV", "kNXT", "kIC", "kDC", "kf", "kxIN"};
+constexpr std::array<std::string_view, 12> kNames = {
+    "kUP", "kDN", "kLFT", "kRIT", "kHOM", "kEND", "kPRV", "kNXT", "kIC", "kDC", "kf", "kxIN"};
 
 }  // namespace
 }  // namespace zafirek::fuzz

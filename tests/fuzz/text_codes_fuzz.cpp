@@ -20,12 +20,15 @@ void checkDecoding(std::string_view bytes) {
     for (std::size_t at = 0; at < bytes.size();) {
         const pc::Utf8Char ch = pc::decodeUtf8(bytes, at);
         const std::string where = "at byte " + std::to_string(at) + " of " + shown(bytes);
-        ZAFIREK_FUZZ_CHECK(ch.length >= 1 && ch.length <= 4 && at + ch.length <= bytes.size(), where);
+        ZAFIREK_FUZZ_CHECK(ch.length >= 1 && ch.length <= 4 && at + ch.length <= bytes.size(),
+                           where);
         if (ch.valid) {
-            ZAFIREK_FUZZ_CHECK(encodable(ch.codePoint) && ch.length == utf8Length(ch.codePoint), where);
+            ZAFIREK_FUZZ_CHECK(encodable(ch.codePoint) && ch.length == utf8Length(ch.codePoint),
+                               where);
             std::string encoded;
             pc::appendUtf8(encoded, ch.codePoint);
-            ZAFIREK_FUZZ_CHECK(encoded == bytes.substr(at, ch.length), where + ": not its shortest form");
+            ZAFIREK_FUZZ_CHECK(encoded == bytes.substr(at, ch.length),
+                               where + ": not its shortest form");
             again += encoded;
             ++validCount;
         } else {
@@ -41,7 +44,8 @@ void checkDecoding(std::string_view bytes) {
     if (again.size() == bytes.size()) ZAFIREK_FUZZ_CHECK(again == bytes, shown(bytes));
     const char32_t single = pc::singleCharacter(bytes);
     if (single != pc::kReplacementCharacter) {
-        ZAFIREK_FUZZ_CHECK(validCount == 1 && again == bytes, shown(bytes) + " is not one character");
+        ZAFIREK_FUZZ_CHECK(validCount == 1 && again == bytes,
+                           shown(bytes) + " is not one character");
     }
 }
 
@@ -59,7 +63,8 @@ void checkCodePoints(std::string_view bytes) {
     std::u32string decoded;
     for (std::size_t at = 0; at < text.size();) {
         const pc::Utf8Char ch = pc::decodeUtf8(text, at);
-        ZAFIREK_FUZZ_CHECK(ch.valid, "appendUtf8 wrote an invalid sequence at byte " + std::to_string(at));
+        ZAFIREK_FUZZ_CHECK(ch.valid,
+                           "appendUtf8 wrote an invalid sequence at byte " + std::to_string(at));
         decoded += ch.codePoint;
         at += ch.length;
     }
@@ -79,13 +84,16 @@ void checkCodePage(std::string_view bytes) {
             ZAFIREK_FUZZ_CHECK(ch.codePoint == expected && pc::byteForUnicode(ch.codePoint) == byte,
                                "byte " + std::to_string(byte) + " did not come back");
         } else {
-            ZAFIREK_FUZZ_CHECK(ch.codePoint == pc::kReplacementCharacter, "byte " + std::to_string(byte));
+            ZAFIREK_FUZZ_CHECK(ch.codePoint == pc::kReplacementCharacter,
+                               "byte " + std::to_string(byte));
         }
         // The plain form of a letter is an ASCII letter; other bytes have none.
         const char plain = pc::plainLetter(byte);
         const bool turkish = byte >= 0x80 && expected != 0;
         ZAFIREK_FUZZ_CHECK(turkish == (plain != 0), "byte " + std::to_string(byte));
-        if (plain) ZAFIREK_FUZZ_CHECK((plain >= 'A' && plain <= 'Z') || (plain >= 'a' && plain <= 'z'), "plain letter");
+        if (plain)
+            ZAFIREK_FUZZ_CHECK((plain >= 'A' && plain <= 'Z') || (plain >= 'a' && plain <= 'z'),
+                               "plain letter");
         at += ch.length;
     }
     ZAFIREK_FUZZ_CHECK(index == bytes.size(), "toUtf8 lost or added characters of " + shown(bytes));

@@ -31,17 +31,20 @@ void check(const BrowserKey& key) {
     const KeyMapping mapping = mapBrowserKey(key);
     const std::string& text = mapping.keyText;
     const std::string from = describe(key);
-    const bool shaped = text.size() <= 1 || (text.size() == 2 && text[0] == '\0' && text[1] != '\0');
+    const bool shaped =
+        text.size() <= 1 || (text.size() == 2 && text[0] == '\0' && text[1] != '\0');
     ZAFIREK_FUZZ_CHECK(shaped, from + " gave " + shown(text));
     // Nothing the lesson does not take is kept from the browser.
     if (mapping.preventDefault) ZAFIREK_FUZZ_CHECK(!text.empty(), from);
 
     if (key.meta) {
-        ZAFIREK_FUZZ_CHECK(text.empty() && !mapping.preventDefault, from + ": the system's keys stay the system's");
+        ZAFIREK_FUZZ_CHECK(text.empty() && !mapping.preventDefault,
+                           from + ": the system's keys stay the system's");
         return;
     }
     if (const int number = functionNumber(key.key)) {
-        const int scan = pc::functionKeyScanCode(number, pc::strongestModifier(key.shift, key.ctrl, key.alt));
+        const int scan =
+            pc::functionKeyScanCode(number, pc::strongestModifier(key.shift, key.ctrl, key.alt));
         ZAFIREK_FUZZ_CHECK(text == pc::extendedKey(scan) && mapping.preventDefault,
                            from + " gave " + shown(text));
         return;
@@ -55,29 +58,36 @@ void check(const BrowserKey& key) {
         // Only Ctrl with a letter gets through, as its control character, and
         // the browser keeps its Ctrl shortcuts.
         if (!text.empty()) {
-            ZAFIREK_FUZZ_CHECK(key.ctrl && !key.alt && text.size() == 1 && text[0] >= 1 && text[0] <= 26,
-                               from + " gave " + shown(text));
+            ZAFIREK_FUZZ_CHECK(
+                key.ctrl && !key.alt && text.size() == 1 && text[0] >= 1 && text[0] <= 26,
+                from + " gave " + shown(text));
             ZAFIREK_FUZZ_CHECK(!mapping.preventDefault, from + " took a browser shortcut");
         }
         return;
     }
     if (text.size() == 1 && key.key.size() > 1 && character == pc::kReplacementCharacter) {
         // A named key: only these give one byte.
-        const bool named = key.key == "Enter" || key.key == "Backspace" || key.key == "Escape" || key.key == "Tab";
+        const bool named =
+            key.key == "Enter" || key.key == "Backspace" || key.key == "Escape" || key.key == "Tab";
         ZAFIREK_FUZZ_CHECK(named, from + " gave " + shown(text));
     }
     if (key.key == "Enter") ZAFIREK_FUZZ_CHECK(text == pc::kEnterKey, from);
     if (key.key == "Backspace") ZAFIREK_FUZZ_CHECK(text == pc::kBackspaceKey, from);
     if (key.key == "Escape") ZAFIREK_FUZZ_CHECK(text == pc::kEscapeKey, from);
     if (key.key == "Tab") {
-        ZAFIREK_FUZZ_CHECK(text == (key.shift ? pc::extendedKey(pc::kScanBackTab) : std::string(pc::kTabKey)), from);
+        ZAFIREK_FUZZ_CHECK(
+            text == (key.shift ? pc::extendedKey(pc::kScanBackTab) : std::string(pc::kTabKey)),
+            from);
     }
     if (character != pc::kReplacementCharacter) {
         // A typed character: its code page 857 byte, or nothing.
         const unsigned char byte = pc::byteForUnicode(character);
         const std::string expected = byte ? std::string(1, static_cast<char>(byte)) : std::string();
-        ZAFIREK_FUZZ_CHECK(text == expected, from + " gave " + shown(text) + ", not " + shown(expected));
-        if (byte) ZAFIREK_FUZZ_CHECK(pc::unicodeForByte(byte) == character && mapping.preventDefault, from);
+        ZAFIREK_FUZZ_CHECK(text == expected,
+                           from + " gave " + shown(text) + ", not " + shown(expected));
+        if (byte)
+            ZAFIREK_FUZZ_CHECK(pc::unicodeForByte(byte) == character && mapping.preventDefault,
+                               from);
     }
 }
 
