@@ -19,24 +19,26 @@ void checkDecoding(std::string_view bytes) {
     std::size_t validCount = 0;
     for (std::size_t at = 0; at < bytes.size();) {
         const pc::Utf8Char ch = pc::decodeUtf8(bytes, at);
-        const std::string where = "at byte " + std::to_string(at) + " of " + shown(bytes);
+        // Built only for a report: the whole input shown at every byte would
+        // make each run quadratic.
+        const auto where = [&] { return "at byte " + std::to_string(at) + " of " + shown(bytes); };
         ZAFIREK_FUZZ_CHECK(ch.length >= 1 && ch.length <= 4 && at + ch.length <= bytes.size(),
-                           where);
+                           where());
         if (ch.valid) {
             ZAFIREK_FUZZ_CHECK(encodable(ch.codePoint) && ch.length == utf8Length(ch.codePoint),
-                               where);
+                               where());
             std::string encoded;
             pc::appendUtf8(encoded, ch.codePoint);
             ZAFIREK_FUZZ_CHECK(encoded == bytes.substr(at, ch.length),
-                               where + ": not its shortest form");
+                               where() + ": not its shortest form");
             again += encoded;
             ++validCount;
         } else {
-            ZAFIREK_FUZZ_CHECK(ch.codePoint == pc::kReplacementCharacter, where);
+            ZAFIREK_FUZZ_CHECK(ch.codePoint == pc::kReplacementCharacter, where());
             // A stray byte is skipped alone; a sequence cut short by a byte that
             // cannot continue it leaves that byte for the next character.
             const auto lead = static_cast<unsigned char>(bytes[at]);
-            if (lead < 0xC2 || lead > 0xF4) ZAFIREK_FUZZ_CHECK(ch.length == 1, where);
+            if (lead < 0xC2 || lead > 0xF4) ZAFIREK_FUZZ_CHECK(ch.length == 1, where());
         }
         at += ch.length;
     }
