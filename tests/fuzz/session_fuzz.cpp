@@ -90,15 +90,22 @@ public:
 
     void present(const Pixels& pixels) override {
         checkStep();
-        // Colours 0-3 only: no bit above the lowest two in any pixel.
+        // Every pixel one of the four colours. Each pass of the loop costs a
+        // traced comparison, so the test runs on every 16th picture shown (and
+        // the last), in blocks of 64 pixels.
+        if (++presents_ % 16 == 0) checkColours(pixels);
+        inner_.present(pixels);
+    }
+    static void checkColours(const Pixels& pixels) {
+        static_assert(std::tuple_size_v<Pixels> % 64 == 0);
         std::uint64_t bits = 0;
-        for (std::size_t i = 0; i < pixels.size(); i += 8) {
-            std::uint64_t word = 0;
-            std::memcpy(&word, pixels.data() + i, 8);
-            bits |= word;
+        for (std::size_t i = 0; i < pixels.size(); i += 64) {
+            std::array<std::uint64_t, 8> words{};
+            std::memcpy(words.data(), pixels.data() + i, 64);
+            bits |= words[0] | words[1] | words[2] | words[3] | words[4] | words[5] | words[6] |
+                    words[7];
         }
         ZAFIREK_FUZZ_CHECK((bits & 0xFCFCFCFCFCFCFCFCull) == 0, "a pixel outside the four colours");
-        inner_.present(pixels);
     }
     bool takeKey(std::string& keyText) override {
         checkStep();
@@ -151,6 +158,7 @@ public:
 
     // After the session: the F10 that followed the stream did what it must.
     void checkEnd(bool sessionReturned) const {
+        checkColours(console_->pixels());
         if (phase_ == Phase::Stream) {
             // The session ended within the stream (menu choice 1 or 2, a close).
             ZAFIREK_FUZZ_CHECK(sessionReturned,
@@ -227,6 +235,7 @@ private:
     Ticks lastTick_ = 0;
     int extraKeys_ = 0;
     int saves_ = 0;
+    int presents_ = 0;
 
 public:
     // For a person replaying one input with ZAFIREK_FUZZ_SHOW=1.
