@@ -82,10 +82,13 @@ public:
         : inner_(inner), stopScan_(stopScan) {}
     void watch(const Console& console) { console_ = &console; }
 
-    // The stop screen is entered (the lesson's end or F10).
-    void stopScreenEntered() {
+    // The stop screen is entered (the lesson's end or F10). A login name with
+    // control characters has their effect when the stop screen writes it (12
+    // clears the screen), so its own text is looked for only without them.
+    void stopScreenEntered(bool namesHoldControls) {
         ++stopScreens_;
-        if (phase_ == Phase::Injected) phase_ = Phase::StopEntered;
+        if (phase_ == Phase::Injected)
+            phase_ = namesHoldControls ? Phase::StopShown : Phase::StopEntered;
     }
 
     void present(const Pixels& pixels) override {
@@ -330,7 +333,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bool returned = false;
     try {
         runSession(console, *state, [&] {
-            platform.stopScreenEntered();
+            bool controls = false;
+            for (int k = 1; k <= state->playerCount; ++k) {
+                for (const char c : state->roster[k].loginName)
+                    controls |= static_cast<unsigned char>(c) < 32;
+            }
+            platform.stopScreenEntered(controls);
             runStopScreen(*state, console);
         });
         returned = true;
