@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/harness.h"
@@ -59,6 +62,71 @@ TEST(Catalogue, PropertiesTheLessonReliesOn) {
     EXPECT_EQ(54, alternative[0]);
     EXPECT_EQ(6, alternative[1]);
     EXPECT_EQ(13, alternative[2]);
+}
+
+// FNV-1a over every item of the built-in list, each followed by a zero byte, so
+// that a changed character, a moved blank or two records that swap codes fail.
+TEST(Catalogue, ChecksumOfTheWholeBuiltInList) {
+    std::uint64_t hash = 0xcbf29ce484222325;
+    const auto add = [&hash](unsigned char byte) {
+        hash ^= byte;
+        hash *= 0x100000001b3;
+    };
+    for (std::string_view item : builtInVerbList()) {
+        for (char c : item) add(static_cast<unsigned char>(c));
+        add(0);
+    }
+    EXPECT_EQ(0x1eafe35ddc824a97u, hash);
+}
+
+TEST(Catalogue, PropertiesOfTheSentencesAndForms) {
+    Harness h;
+    loadCatalogue(h.state.catalogue, h.console);
+    std::vector<int> questions, unpunctuated, dotBeforeMarker, pastIsBase;
+    int fullStops = 0;
+    for (int n = 1; n <= 73; ++n) {
+        SCOPED_TRACE(n);
+        const VerbRecord& v = h.state.catalogue[n];
+        const std::string& s = v.sentence;
+        switch (s.back()) {
+            case '.': ++fullStops; break;
+            case '?': questions.push_back(n); break;
+            default: unpunctuated.push_back(n);
+        }
+        const size_t marker = s.find(" -");
+        ASSERT_NE(std::string::npos, marker);
+        EXPECT_GE(s.find('-') + 1, 3u) << "the marker starts at column 3 or later";
+        if (s.find('.') < marker) dotBeforeMarker.push_back(n);
+        if (v.past == v.base) pastIsBase.push_back(n);
+        if (n == 57) {
+            EXPECT_EQ(63u, s.size());
+        } else {
+            EXPECT_GE(s.size(), 18u);
+            EXPECT_LE(s.size(), 36u);
+        }
+        if (n != 57) {
+            EXPECT_EQ(std::string::npos, s.find("  ")) << "single blanks between words";
+        }
+        for (char c : s) {
+            const bool allowed = (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                                 std::string_view(" -,:$'.?").find(c) != std::string_view::npos;
+            EXPECT_TRUE(allowed) << c;
+        }
+        for (const std::string* text : {&v.base, &v.past, &v.sentence}) {
+            EXPECT_NE(' ', text->front());
+            EXPECT_NE(' ', text->back());
+            EXPECT_TRUE(std::none_of(text->begin(), text->end(),
+                                     [](char c) { return c >= 'a' && c <= 'z'; }));
+        }
+    }
+    EXPECT_EQ(65, fullStops);
+    EXPECT_EQ((std::vector<int>{3, 20, 22, 31, 40, 50, 72}), questions);
+    EXPECT_EQ((std::vector<int>{59}), unpunctuated);
+    EXPECT_EQ("I ------ TO MAKE AN AIRPLANE", h.state.catalogue[59].sentence);
+    EXPECT_EQ((std::vector<int>{17, 30}), dotBeforeMarker);
+    EXPECT_EQ((std::vector<int>{12, 21, 27, 33, 64}), pastIsBase);
+    EXPECT_EQ("UNDERSTAND", h.state.catalogue[52].base);
+    EXPECT_EQ("INTERVIEWED", h.state.catalogue[48].past);
 }
 
 TEST(Catalogue, LoaderStopsAtTheExactSentinelOrAfterSlotHundred) {

@@ -38,6 +38,7 @@ struct WordScript {
     Ticks pickOffset = kDwell / 2;  // into the option's dwell
     Ticks now = 0;
     Ticks lastPick = 0;
+    std::vector<Ticks> beepTicks{};  // a wrong pick beeps as its flasher ends
 
     void pick(int option) {
         now += (option - 1) * kDwell + pickOffset;
@@ -50,7 +51,10 @@ struct WordScript {
             now += kSpellingPauseTicks;
             pick(option);
             const bool right = option == h.state.verb().spellingCode;
-            if (!right) h.platform.key(now + 100, "f");
+            if (!right) {
+                h.platform.key(now + 100, "f");
+                beepTicks.push_back(now + 5 * (5000 + 2200));
+            }
             now += right ? kRiseTicks : kSpellingWrongTicks;
         }
     }
@@ -60,7 +64,10 @@ struct WordScript {
             const VerbRecord& verb = h.state.verb();
             const bool right =
                 option == verb.pronunciationCode || option == verb.altPronunciationCode;
-            if (!right) h.platform.key(now + 100, "f");
+            if (!right) {
+                h.platform.key(now + 100, "f");
+                beepTicks.push_back(now + kPronunciationWrongTicks);
+            }
             now += right ? kRiseTicks : kPronunciationWrongTicks;
         }
     }
@@ -183,6 +190,9 @@ TEST(ChoiceQuestions, WholeWordsLogEveryPickAndScoreIt) {
             EXPECT_EQ("PRONUNCIATION", h.trimmedRow(6));
             EXPECT_EQ("K", h.console.pollKey());
             EXPECT_EQ("", h.console.pollKey());
+            std::vector<Ticks> beeps;
+            for (const RecordedTone& tone : h.platform.tones()) beeps.push_back(tone.startTick);
+            EXPECT_EQ(script.beepTicks, beeps) << "one beep after each wrong pick's flasher";
         }
     }
 }
@@ -204,6 +214,24 @@ TEST(ChoiceQuestions, WrongPicksPassTheTurn) {
     EXPECT_EQ("BOB           SCORE:  0", h.trimmedRow(1));
 }
 
+TEST(ChoiceQuestions, AWrongPronunciationPickPassesTheTurnToo) {
+    Harness h;
+    beginWord(h, 1, 0);
+    h.state.playerCount = 2;
+    h.state.roster[2].loginName = "BOB";
+    h.state.roster[2].score = -3;
+    WordScript script{h};
+    script.spelling({4});
+    script.pronunciation({3});
+    // The redrawn pronunciation screen is player 2's, with no clamp.
+    h.platform.setTickLimit(script.now + kDwell / 2);
+    EXPECT_TRUE(h.runUntilStuck([&] { askBoth(h); }));
+    EXPECT_EQ(2, h.state.currentPlayer);
+    EXPECT_EQ(0, h.state.roster[1].score);
+    EXPECT_EQ(-3, h.state.roster[2].score);
+    EXPECT_EQ("BOB           SCORE: -3", h.trimmedRow(1));
+}
+
 TEST(ChoiceQuestions, RisingLabelsOfRightPicks) {
     struct RiseCase {
         const char* name = "";
@@ -216,6 +244,12 @@ TEST(ChoiceQuestions, RisingLabelsOfRightPicks) {
     };
     const RiseCase cases[] = {
         {"spelling option 4", 1, {4}, {}, 33, 28, "OTHER"},
+        // Options 1 to 3 tell the two label sets apart.
+        {"spelling option 1", 4, {1}, {}, 3, 8, "ED"},
+        {"spelling option 2", 2, {2}, {}, 13, 14, "D"},
+        {"spelling option 3", 36, {3}, {}, 23, 20, "IED"},
+        {"pronunciation option 1", 2, {2}, {1}, 3, 8, "D"},
+        {"pronunciation option 3", 4, {1}, {3}, 23, 20, "ED"},
         {"pronunciation option 2", 1, {4}, {2}, 13, 14, "T"},
         {"the second pronunciation shows its own label", 5, {4}, {2}, 13, 14, "T"},
         {"the main pronunciation", 5, {4}, {4}, 33, 28, "OTHER"},
@@ -232,6 +266,7 @@ TEST(ChoiceQuestions, RisingLabelsOfRightPicks) {
             EXPECT_TRUE(h.runUntilStuck([&] { askBoth(h); }));
             const int column = step == 0 ? c.firstRowColumn : c.lastRowColumn;
             EXPECT_EQ(std::string(column - 1, ' ') + c.label, h.trimmedRow(18 - step));
+            EXPECT_EQ("", h.trimmedRow(12)) << "\"CORRECT\" comes after the label";
         }
     }
 }

@@ -237,6 +237,77 @@ TEST_F(KeyboardTest, AbortKeyWaitsForAHandlerAndForTheEndOfALineEntry) {
     EXPECT_TRUE(fired([&] { c().newline(); }));
 }
 
+// F10 and a key typed together, both there before the wait begins: the abort
+// key fires before any key is taken, and the key stays typed ahead.
+TEST_F(KeyboardTest, AKeyTypedWithF10StaysTypedAhead) {
+    const struct {
+        const char* wait;
+        std::function<void(Console&)> body;
+        const char* keys;
+    } cases[] = {
+        {"waitForChar", [](Console& k) { k.waitForChar('S'); }, "S"},
+        {"waitAnyKey", [](Console& k) { k.waitAnyKey(); }, "x"},
+        {"pollKeyFor", [](Console& k) { k.pollKeyFor(100); }, "x"},
+        {"pollKey", [](Console& k) { k.pollKey(); }, "x"},
+        {"flush", [](Console& k) { k.flush(); }, "xy"},
+        {"pauseTicks", [](Console& k) { k.pauseTicks(100); }, "x"},
+        {"readLine", [](Console& k) { k.readLine("NAME"); }, "AB\r"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.wait);
+        Harness fresh;
+        fresh.console.enterGraphicsMode();
+        fresh.console.clear();
+        fresh.platform.f10(0);
+        fresh.platform.type(0, k.keys);
+        EXPECT_TRUE(fresh.abortedBy([&] { k.body(fresh.console); }));
+        EXPECT_EQ(0, fresh.platform.now());
+        fresh.console.resetAbortKey();  // nothing may fire while the rest is read
+        std::string left;
+        for (std::string key = fresh.console.pollKey(); !key.empty();
+             key = fresh.console.pollKey()) {
+            left += key;
+        }
+        EXPECT_EQ(k.keys, left);
+        EXPECT_EQ("", fresh.trimmedRow(1)) << "nothing written before the abort key fired";
+    }
+}
+
+TEST_F(KeyboardTest, F10ThatArrivesDuringAStepOfTheHostFiresAtTheNextBoundary) {
+    armWithHandler();
+    p().setSaveTicks(400);
+    p().onSaveStart([](ScriptedPlatform& s) { s.f10(s.now() + 300); });
+    EXPECT_FALSE(fired([&] { EXPECT_EQ(0, c().saveFile("SLOW.TXT", "bytes")); }));
+    EXPECT_EQ(400, p().now());
+    EXPECT_EQ("bytes", p().fileBytes("SLOW.TXT")) << "the step itself is never cut";
+    EXPECT_TRUE(fired([&] { c().moveCursor(1, 1); }));
+}
+
+TEST_F(KeyboardTest, TypeAheadKeepsTheOldestKeysAndStillRecordsF10) {
+    std::string typed;
+    for (size_t i = 0; i < kTypeAheadKeys + 100; ++i) typed += static_cast<char>('a' + i % 26);
+    p().type(0, typed);
+    p().f10(0);
+    EXPECT_TRUE(h.abortedBy([&] { c().pollKey(); })) << "a full type-ahead still sees F10";
+    std::string kept;
+    for (std::string key = c().pollKey(); !key.empty(); key = c().pollKey()) kept += key;
+    EXPECT_EQ(typed.substr(0, kTypeAheadKeys), kept);
+}
+
+TEST(ErrorReport, LocationOnlyForNumbersBelow256) {
+    const struct {
+        int errorNumber;
+        int location;
+        const char* report;
+    } cases[] = {
+        {53, 130, "Error 53  at pgm-ctr: 130 "},
+        {255, 410, "Error 255  at pgm-ctr: 410 "},
+        {256, 410, "Error 256 "},
+        {1000, 110, "Error 1000 "},
+    };
+    for (const auto& k : cases) EXPECT_EQ(k.report, errorReportText(k.errorNumber, k.location));
+}
+
 TEST_F(KeyboardTest, ClockTexts) {
     struct Case {
         LocalTime time;

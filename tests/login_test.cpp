@@ -87,6 +87,29 @@ TEST(Login, ChecksTheNameAndTheSection) {
     }
 }
 
+TEST(Login, ARefusedEntryDrawsItsScreenAnew) {
+    const struct {
+        const char* name;
+        std::vector<std::string> lines;
+        const char* golden;
+    } cases[] = {
+        {"an empty name", {""}, "login_name_screen"},
+        {"two empty names", {"", "  "}, "login_name_screen"},
+        {"a name that is empty before its comma", {",ABC"}, "login_name_screen"},
+        {"an empty section", {"ALI", ""}, "login_section_screen"},
+        {"a wrong section", {"QUARDO.03", "opa"}, "login_section_screen"},
+        {"a section too long for its row", {"ALI", std::string(45, 'X')}, "login_section_screen"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness h;
+        h.prepareLesson();
+        typeLines(h, c.lines);
+        EXPECT_TRUE(h.runUntilStuck([&] { runLogin(h.state, h.console); }));
+        EXPECT_GOLDEN(h, c.golden);
+    }
+}
+
 TEST(Login, AbortKeyLeavesWhatWasStoredSoFar) {
     struct AbortCase {
         const char* name = "";

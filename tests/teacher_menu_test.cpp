@@ -238,6 +238,50 @@ TEST(TeacherMenu, F10AfterACompleteLessonShowsTheStopScreenOnceMore) {
     EXPECT_EQ(2, countOf(file, "OVERALL SCORES FOR STUDENT1:"));
 }
 
+TEST(TeacherMenu, F10DuringASlowSaveShowsTheStopScreenRightAfterIt) {
+    LessonPlayer p;
+    // What the teacher sees, in order, and when each save begins.
+    std::vector<std::string> seen;
+    const auto note = [&seen](const std::string& what) {
+        if (seen.empty() || seen.back() != what) seen.push_back(what);
+    };
+    p.onWait = [&note](LessonPlayer& q) {
+        if (q.rowStartsWith(8, "STOPPED AFTER QUESTION")) note("stop screen");
+        if (q.rowStartsWith(5, "TEACHER'S MENU")) note("menu");
+    };
+    constexpr Ticks kSaveTicks = 20000;
+    p.scripted.setSaveTicks(kSaveTicks);
+    p.scripted.onSaveStart([&note](ScriptedPlatform& s) {
+        note("save");
+        // The teacher presses F10 while the first file is being written.
+        if (s.saves().empty()) s.f10(s.now() + kSaveTicks / 2);
+    });
+    p.menuEntries = {"4"};
+    EXPECT_TRUE(p.play());
+
+    const std::vector<std::string> expected = {"stop screen", "save", "stop screen", "save",
+                                               "menu",        "save", "menu"};
+    EXPECT_EQ(expected, seen);
+    const auto& saves = p.scripted.saves();
+    ASSERT_EQ(3u, saves.size());
+    EXPECT_EQ(saves[0].endTick + kBlinkEndTick, saves[1].startTick)
+        << "the stop screen comes at once after the first save";
+    const std::string file = p.scripted.fileBytes("!CSTUDE.ZF2");
+    EXPECT_EQ(3, countOf(file, "OVERALL SCORES FOR STUDENT1:")) << "the 4 typed at the menu saved";
+    EXPECT_EQ(102, countOf(file, "\r\n"));
+}
+
+TEST(TeacherMenu, F10TypedWithTheSOfTheTitleLeavesTheSForTheMenu) {
+    Harness h;
+    // Both keys wait before the title screen is up.
+    h.platform.f10(0);
+    h.platform.type(0, "S");
+    EXPECT_TRUE(h.runUntilStuck([&] { runSession(h.console, h.state); }));
+    EXPECT_EQ(0, h.state.playerCount) << "the login never began";
+    EXPECT_EQ("TEACHER'S MENU", h.trimmedRow(5));
+    EXPECT_EQ("YOUR CHOICE: ? S", h.trimmedRow(21));
+}
+
 TEST(TeacherMenu, F10IsInertAfterTheStopScreenWasReachedByF10) {
     LessonPlayer p;
     p.pressF10When = [](const LessonPlayer& q) { return q.state.wordNumber == 3; };

@@ -14,6 +14,8 @@
 namespace zafirek {
 
 inline constexpr int kScrollRows = 24;  // row 25 lies outside the scroll area
+// Keys typed ahead beyond this many are dropped; F10 is recorded all the same.
+inline constexpr size_t kTypeAheadKeys = 4096;
 
 // Where a fatal error happened, written after " at pgm-ctr:"; the README lists them.
 enum class FailSite : int {
@@ -68,8 +70,10 @@ public:
 
     // --- time and the abort key --------------------------------------------
     void pauseTicks(Ticks n);
+    // With nothing pending this is one flag test; the flag also rises after a
+    // save, so that a key which arrived during it is looked at.
     void stepBoundary() {
-        if (abortReady_) [[unlikely]] fireAbort();
+        if (boundaryDue_) [[unlikely]] dueBoundary();
     }
     void armAbortKey();
     void setAbortHandler(std::function<void()> handler);
@@ -85,9 +89,13 @@ public:
 
     // --- files ----------------------------------------------------------------
     // Writes a file in the current directory, replacing an earlier one only by a
-    // complete new one; 0 or an errno value.
+    // complete new one; 0 or an errno value. A save may take long (fsync to a USB
+    // stick), so the next step boundary reads the keys typed meanwhile.
     int saveFile(const std::string& name, std::string_view bytes) {
-        return platform_.saveFile(name, bytes);
+        const int osError = platform_.saveFile(name, bytes);
+        keysUnread_ = true;
+        boundaryDue_ = true;
+        return osError;
     }
 
     // --- the end ------------------------------------------------------------
@@ -123,9 +131,10 @@ private:
     void waitForInput(Ticks deadline);
     std::string takeQueued();
     std::string nextKeyForEntry();
-    void eraseLastEntryByte(std::string& line);
+    void eraseLastEntryByte(std::string& line, size_t& row25EndBytes);
     std::string enterLine(std::string_view prompt);
 
+    void dueBoundary();
     [[noreturn]] void fireAbort();
     void updateAbortReady();
 
@@ -143,7 +152,9 @@ private:
     std::deque<std::string> typeAhead_;
     AbortState abortState_ = AbortState::Off;
     bool abortPending_ = false;
-    bool abortReady_ = false;  // armed, pending and a handler set: the one flag tested
+    bool abortReady_ = false;   // armed, pending and a handler set
+    bool keysUnread_ = false;   // a save went to the host since keys were last read
+    bool boundaryDue_ = false;  // abortReady_ or keysUnread_: the one flag a boundary tests
     std::function<void()> abortHandler_;
 };
 

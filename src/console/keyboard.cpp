@@ -7,26 +7,20 @@
 
 namespace zafirek {
 
-namespace {
-
-constexpr size_t kTypeAheadCapacity = 4096;
-
-
-}  // namespace
-
 void Console::pumpKeys() {
+    keysUnread_ = false;
     std::string key;
     while (platform_.takeKey(key)) {
         if (pc::isAbortKey(key)) {
             if (abortState_ != AbortState::Off) {
                 abortPending_ = true;
-                updateAbortReady();
                 continue;
             }
             key = pc::extendedKey(pc::kScanF10);  // an ordinary F10 while the key is off
         }
-        if (typeAhead_.size() < kTypeAheadCapacity) typeAhead_.push_back(key);
+        if (typeAhead_.size() < kTypeAheadKeys) typeAhead_.push_back(key);
     }
+    updateAbortReady();
 }
 
 void Console::waitForInput(Ticks deadline) {
@@ -43,15 +37,18 @@ std::string Console::takeQueued() {
     return key;
 }
 
+// Every pass reads the keys first and tests the abort key before it takes one,
+// so a key typed together with F10 stays typed ahead for whatever comes next.
+
 std::string Console::pollKey() {
-    stepBoundary();
     pumpKeys();
+    stepBoundary();
     return takeQueued();
 }
 
 void Console::flush() {
-    stepBoundary();
     pumpKeys();
+    stepBoundary();
     while (!typeAhead_.empty()) {
         typeAhead_.pop_front();
         stepBoundary();
@@ -60,13 +57,12 @@ void Console::flush() {
 
 void Console::waitAnyKey() {
     for (;;) {
-        stepBoundary();
         pumpKeys();
+        stepBoundary();
         if (!typeAhead_.empty()) {
             typeAhead_.pop_front();
             return;
         }
-        if (abortReady_) continue;
         waitForInput(kNoDeadline);
     }
 }
@@ -74,14 +70,12 @@ void Console::waitAnyKey() {
 void Console::waitForChar(char c) {
     const std::string wanted(1, c);
     for (;;) {
-        stepBoundary();
         pumpKeys();
+        stepBoundary();
         while (!typeAhead_.empty()) {
-            const std::string key = takeQueued();
-            if (key == wanted) return;
+            if (takeQueued() == wanted) return;
             stepBoundary();
         }
-        if (abortReady_) continue;
         waitForInput(kNoDeadline);
     }
 }
@@ -89,27 +83,24 @@ void Console::waitForChar(char c) {
 std::string Console::pollKeyFor(Ticks n) {
     const Ticks deadline = platform_.now() + n;
     for (;;) {
+        pumpKeys();
         stepBoundary();
         if (platform_.now() >= deadline) return {};
-        pumpKeys();
         if (!typeAhead_.empty()) return takeQueued();
-        if (abortReady_) continue;
         waitForInput(deadline);
     }
 }
 
 void Console::pauseTicks(Ticks n) {
-    if (n <= 0) {
-        stepBoundary();
-        return;
-    }
+    pumpKeys();  // keys stay pending; only F10 matters here
+    stepBoundary();
+    if (n <= 0) return;
     const Ticks deadline = platform_.now() + n;
     for (;;) {
-        stepBoundary();
         if (platform_.now() >= deadline) return;
-        pumpKeys();  // keys stay pending; only F10 matters here
-        if (abortReady_) continue;
         waitForInput(deadline);
+        pumpKeys();
+        stepBoundary();
     }
 }
 
@@ -117,6 +108,12 @@ void Console::pauseTicks(Ticks n) {
 
 void Console::updateAbortReady() {
     abortReady_ = abortState_ == AbortState::Armed && abortPending_ && static_cast<bool>(abortHandler_);
+    boundaryDue_ = abortReady_ || keysUnread_;
+}
+
+void Console::dueBoundary() {
+    if (keysUnread_) pumpKeys();
+    if (abortReady_) fireAbort();
 }
 
 void Console::armAbortKey() {

@@ -23,10 +23,17 @@ std::string Console::nextKeyForEntry() {
     }
 }
 
-void Console::eraseLastEntryByte(std::string& line) {
-    line.pop_back();
-    if (scrollPending_) {
-        // The cursor stands after column 40 of the bottom row.
+// `row25EndBytes`: the length the line had when its echo filled column 40 of
+// row 25, or 0. Row 25 never scrolls, so that byte stays there while the rest
+// of the line goes on in the scroll area, and Backspace must come back to it.
+void Console::eraseLastEntryByte(std::string& line, size_t& row25EndBytes) {
+    if (line.size() == row25EndBytes) {
+        row25EndBytes = 0;
+        scrollPending_ = false;
+        cursorRow_ = kRows;
+        cursorColumn_ = kColumns;
+    } else if (scrollPending_) {
+        // The cursor stands after column 40 of the bottom row of the scroll area.
         scrollPending_ = false;
         cursorRow_ = kScrollRows;
         cursorColumn_ = kColumns;
@@ -36,10 +43,13 @@ void Console::eraseLastEntryByte(std::string& line) {
         --cursorRow_;
         cursorColumn_ = kColumns;
     }
+    line.pop_back();
     drawGlyph(cursorRow_, cursorColumn_, ' ');
 }
 
 std::string Console::enterLine(std::string_view prompt) {
+    // An F10 that arrived before the entry began fires before it.
+    pumpKeys();
     stepBoundary();
     emit(prompt, false);
     emit("? ", false);
@@ -61,19 +71,22 @@ std::string Console::enterLine(std::string_view prompt) {
     };
 
     std::string line;
+    size_t row25EndBytes = 0;
     showMark();
     for (;;) {
         const std::string key = nextKeyForEntry();
         removeMark();
         if (key == "\r") break;
         if (isErase(key)) {
-            if (!line.empty()) eraseLastEntryByte(line);
+            if (!line.empty()) eraseLastEntryByte(line, row25EndBytes);
         } else if (key == "\x1b") {
-            while (!line.empty()) eraseLastEntryByte(line);
+            while (!line.empty()) eraseLastEntryByte(line, row25EndBytes);
         } else if (line.size() < kMaxLineBytes) {
             const char byte = key.size() == 1 ? key[0] : '\0';
+            const bool onRow25 = !scrollPending_ && cursorRow_ == kRows;
             line += byte;
             emit(std::string_view(&byte, 1), false);
+            if (onRow25 && scrollPending_) row25EndBytes = line.size();
         }
         showMark();
     }

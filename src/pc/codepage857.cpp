@@ -14,4 +14,11 @@ std::string toUtf8(std::string_view cp857) {
     return out;
 }
 
+std::string shownAsUtf8(std::string_view cp857) {
+    std::string out;
+    out.reserve(cp857.size() + cp857.size() / 2);
+    for (const char byte : cp857) appendUtf8(out, shownCharacter(static_cast<unsigned char>(byte)));
+    return out;
+}
+
 }  // namespace zafirek::pc

@@ -15,7 +15,7 @@ constexpr int kZoneColumns = 14;
 
 // The file as it is built in memory before the one write that puts it on disk.
 class ScoreFileText {
-  public:
+public:
     void write(std::string_view text) {
         bytes_ += text;
         columnCount_ += text.size();
@@ -28,7 +28,7 @@ class ScoreFileText {
     }
     const std::string& bytes() const { return bytes_; }
 
-  private:
+private:
     std::string bytes_;
     size_t columnCount_ = 0;
 };

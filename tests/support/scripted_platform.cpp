@@ -100,6 +100,10 @@ void ScriptedPlatform::queueTone(double toneHz, Ticks durationTicks) {
 void ScriptedPlatform::waitTonesDone() { now_ = std::max(now_, tonesEndTick_); }
 
 int ScriptedPlatform::saveFile(const std::string& name, std::string_view bytes) {
+    const Ticks start = now_;
+    if (onSaveStart_) onSaveStart_(*this);
+    now_ += saveTicks_;
+    saves_.push_back({name, start, now_});
     if (failSaveCount_ > 0) {
         --failSaveCount_;
         return failSaveError_;

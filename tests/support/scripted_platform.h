@@ -4,6 +4,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -18,6 +19,12 @@ namespace zafirek {
 // out, or the tick limit was reached. Tests catch it; the program never does.
 struct ScriptExhausted : std::runtime_error {
     using std::runtime_error::runtime_error;
+};
+
+struct RecordedSave {
+    std::string name;
+    Ticks startTick = 0;
+    Ticks endTick = 0;
 };
 
 struct RecordedTone {
@@ -51,9 +58,17 @@ public:
     void setClock(LocalTime time) { clock_ = time; }
     // The next `count` saves fail with `osError` and write nothing.
     void failSaves(int osError, int count = 1);
+    // Every save takes this long, as on a slow USB stick: the clock moves on
+    // while the file is written, and keys scripted for those ticks arrive meanwhile.
+    void setSaveTicks(Ticks durationTicks) { saveTicks_ = durationTicks; }
+    // Called as each save begins, before the clock moves, to script keys into it.
+    void onSaveStart(std::function<void(ScriptedPlatform&)> hook) {
+        onSaveStart_ = std::move(hook);
+    }
 
     // --- what happened ------------------------------------------------------
     const std::vector<RecordedTone>& tones() const { return tones_; }
+    const std::vector<RecordedSave>& saves() const { return saves_; }
     const std::string& directory() const { return directory_; }
     // Bytes of a file in the directory; "" when it does not exist.
     std::string fileBytes(const std::string& name) const;
@@ -98,6 +113,9 @@ private:
     std::string directory_;
     int failSaveError_ = 0;
     int failSaveCount_ = 0;
+    Ticks saveTicks_ = 0;
+    std::function<void(ScriptedPlatform&)> onSaveStart_;
+    std::vector<RecordedSave> saves_;
     std::vector<std::string> programsRun_;
     int presentCount_ = 0;
     Pixels lastPresented_{};

@@ -28,6 +28,34 @@ mergeInto(LibraryManager.library, {
       return name === 'QuotaExceededError' ? {{{ cDefine('ENOSPC') }}} : {{{ cDefine('EIO') }}};
     },
 
+    // The class report of the files kept here, by the same reader and page
+    // as zafirek2-report, opened from a link so it can be saved.
+    classReport: function (link, dir) {
+      var encoder = new TextEncoder();
+      ZafirekPage.storedNames(dir).forEach(function (name) {
+        var nameBytes = encoder.encode(name);
+        var bytes = FS.readFile(dir + '/' + name);
+        var at = _zafirek_report_buffer(nameBytes.length + bytes.length);
+        HEAPU8.set(nameBytes, at);
+        HEAPU8.set(bytes, at + nameBytes.length);
+        _zafirek_report_add(nameBytes.length);
+      });
+      var html = UTF8ToString(_zafirek_report_html());
+      if (ZafirekPage.reportUrl) URL.revokeObjectURL(ZafirekPage.reportUrl);
+      ZafirekPage.reportUrl = URL.createObjectURL(new Blob([html], { type: 'text/html' }));
+      link.href = ZafirekPage.reportUrl;
+    },
+
+    storedNames: function (dir) {
+      try {
+        return FS.readdir(dir).filter(function (name) {
+          return name.charAt(0) !== '.' && FS.isFile(FS.stat(dir + '/' + name).mode);
+        }).sort();
+      } catch (e) {
+        return [];
+      }
+    },
+
     link: function (name, bytes) {
       var url = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
       ZafirekPage.downloadUrls.push(url);
@@ -133,14 +161,9 @@ mergeInto(LibraryManager.library, {
     var saved = UTF8ToString(savedPointer);
     ZafirekPage.downloadUrls.forEach(function (url) { URL.revokeObjectURL(url); });
     ZafirekPage.downloadUrls = [];
-    var names = [];
-    try {
-      names = FS.readdir(dir).filter(function (name) {
-        return name.charAt(0) !== '.' && FS.isFile(FS.stat(dir + '/' + name).mode);
-      }).sort();
-    } catch (e) {
-      names = [];
-    }
+    var names = ZafirekPage.storedNames(dir);
+    var report = document.getElementById('class-report');
+    report.onclick = function () { ZafirekPage.classReport(report, dir); };
     var list = document.getElementById('score-list');
     list.textContent = '';
     names.forEach(function (name) {

@@ -1,0 +1,156 @@
+// The class report's model: rows per student and tallies per verb, filled one
+// file at a time so that only the rows grow with the number of files.
+#include "records/class_report.h"
+
+#include <algorithm>
+#include <set>
+
+#include "pc/codepage857.h"
+#include "pc/utf8.h"
+
+namespace zafirek {
+namespace {
+
+// A name's sorting key: letters without regard to case, each Turkish letter
+// right after its plain one (C, Ç, D ... I, İ/ı, J ...), as a class list runs.
+std::string collationKey(std::string_view text) {
+    std::string key;
+    key.reserve(text.size() * 2);
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        const char plain = pc::plainLetter(byte);
+        char base = plain != 0 ? plain : c;
+        if (base >= 'a' && base <= 'z') base = static_cast<char>(base - 'a' + 'A');
+        key += base;
+        key += plain != 0 ? '\x01' : '\0';
+    }
+    return key;
+}
+
+}  // namespace
+
+ClassReport::ClassReport(bool keepDetail) : keepDetail_(keepDetail), verbs_(listedVerbs().size()) {}
+
+std::vector<VerbEntry> StudentRow::detail() const {
+    if (fileBytes.empty()) return {};
+    return readScoreFile(fileBytes).record.verbs;
+}
+
+void ClassReport::add(std::string source, const ScoreFileRecord& record, std::string_view bytes) {
+    StudentRow row;
+    row.source = std::move(source);
+    row.loginName = record.loginName;
+    row.section = record.section;
+    row.date = record.date;
+    row.time = record.time;
+    row.saves = static_cast<int>(record.saves.size());
+    row.verbsCompleted = record.verbsCompleted();
+    row.questionReached = record.questionReached();
+    row.stopped = record.stopped();
+    row.score = record.score();
+
+    for (const VerbEntry& verb : record.verbs) {
+        VerbTally& tally = verbs_[verb.wordNumber - 1];
+        for (const Question question : kQuestions) {
+            if (!attempted(verb, question)) continue;
+            QuestionTally& q = tally.questions[static_cast<int>(question)];
+            const bool first = rightAtFirstTry(verb, question);
+            ++q.students;
+            q.firstTryRight += first ? 1 : 0;
+            q.tries += judgedTries(verb, question);
+            ++row.questionsAnswered;
+            row.firstTryRight += first ? 1 : 0;
+        }
+        // A form counts once per student, however often it was typed.
+        const std::string& answer = listedVerbs()[verb.wordNumber - 1].answer;
+        std::set<std::string_view> forms;
+        for (const std::string& attempt : verb.attempts) {
+            if (attempt != answer) forms.insert(attempt);
+        }
+        for (const std::string_view form : forms) ++tally.wrongForms[std::string(form)];
+    }
+    if (keepDetail_) row.fileBytes = bytes;
+    students_.push_back(std::move(row));
+}
+
+void ClassReport::skip(std::string source, std::string reason) {
+    skipped_.push_back({std::move(source), std::move(reason)});
+}
+
+void ClassReport::finish() {
+    std::vector<std::pair<std::string, std::size_t>> keys;
+    keys.reserve(students_.size());
+    for (std::size_t i = 0; i < students_.size(); ++i) {
+        const StudentRow& s = students_[i];
+        keys.emplace_back(collationKey(s.section) + '\xff' + collationKey(s.loginName) + '\xff' +
+                              s.section + '\xff' + s.loginName + '\xff' + s.source,
+                          i);
+    }
+    std::sort(keys.begin(), keys.end());
+    std::vector<StudentRow> sorted;
+    sorted.reserve(students_.size());
+    for (const auto& key : keys) sorted.push_back(std::move(students_[key.second]));
+    students_ = std::move(sorted);
+    std::sort(skipped_.begin(), skipped_.end(),
+              [](const SkippedFile& a, const SkippedFile& b) { return a.source < b.source; });
+}
+
+std::vector<int> ClassReport::hardestVerbs(Question question, std::size_t limit) const {
+    std::vector<int> words;
+    for (int w = 1; w <= static_cast<int>(verbs_.size()); ++w) {
+        if (tally(w, question).neededMore() > 0) words.push_back(w);
+    }
+    // By share, then by how many students, then by how many tries.
+    std::stable_sort(words.begin(), words.end(), [&](int a, int b) {
+        const QuestionTally& x = tally(a, question);
+        const QuestionTally& y = tally(b, question);
+        const long long left = static_cast<long long>(x.neededMore()) * y.students;
+        const long long right = static_cast<long long>(y.neededMore()) * x.students;
+        if (left != right) return left > right;
+        if (x.neededMore() != y.neededMore()) return x.neededMore() > y.neededMore();
+        return x.tries - x.students > y.tries - y.students;
+    });
+    if (words.size() > limit) words.resize(limit);
+    return words;
+}
+
+std::vector<WrongForm> ClassReport::commonWrongForms(int wordNumber, std::size_t limit) const {
+    std::vector<WrongForm> forms;
+    for (const auto& [form, students] : verbs_[wordNumber - 1].wrongForms) {
+        forms.push_back({form, students});
+    }
+    std::stable_sort(forms.begin(), forms.end(), [](const WrongForm& a, const WrongForm& b) {
+        return a.students > b.students;
+    });
+    if (forms.size() > limit) forms.resize(limit);
+    return forms;
+}
+
+int percentOf(int part, int whole) {
+    return whole <= 0 ? 0 : static_cast<int>(static_cast<long long>(part) * 100 / whole);
+}
+
+std::string fileNameText(std::string_view name) {
+    std::string out;
+    out.reserve(name.size());
+    for (std::size_t at = 0; at < name.size();) {
+        const pc::Utf8Char c = pc::decodeUtf8(name, at);
+        char32_t shown = c.valid ? c.codePoint : pc::kReplacementCharacter;
+        if (shown < 32) shown = U'\u2400' + shown;
+        if (shown == 127) shown = U'\u2421';
+        pc::appendUtf8(out, shown);
+        at += c.length;
+    }
+    return out;
+}
+
+std::string_view questionName(Question question) {
+    switch (question) {
+        case Question::Spelling: return "spelling";
+        case Question::Pronunciation: return "pronunciation";
+        case Question::Typed: return "typed form";
+    }
+    return "";
+}
+
+}  // namespace zafirek

@@ -1,0 +1,382 @@
+// The score file read back by the grammar the program writes it in. Every
+// check names what it found wrong, for the teacher's list of skipped files.
+#include "records/score_reader.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "catalogue/verb_catalogue.h"
+
+namespace zafirek {
+namespace {
+
+constexpr std::string_view kScoreMarker = "OVERALL SCORES FOR ";
+constexpr std::string_view kFileEnding = ".ZF2";
+constexpr std::size_t kZoneColumns = 14;
+constexpr std::size_t kDateAt = 14;
+constexpr std::size_t kTimeAt = 28;
+constexpr std::size_t kNamesAt = 42;
+constexpr std::size_t kScoreBlanks = 40;
+constexpr int kLogLines = kScoreFileLines - 2;
+
+struct Failure {
+    std::string reason;
+};
+
+// Where a log line broke the grammar: built only when one did.
+struct LogLine {
+    int wordNumber = 0;
+    Failure failure(std::string_view what) const {
+        return Failure{"line " + std::to_string(wordNumber + 2) + " (word " +
+                       std::to_string(wordNumber) + "): " + std::string(what)};
+    }
+};
+
+bool allBlanks(std::string_view text) { return text.find_first_not_of(' ') == text.npos; }
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// "DD-DD-DDDD" and the like: digits where the pattern has 'D', the rest exact.
+bool matchesPattern(std::string_view text, std::string_view pattern) {
+    if (text.size() != pattern.size()) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (pattern[i] == 'D' ? !isDigit(text[i]) : text[i] != pattern[i]) return false;
+    }
+    return true;
+}
+
+const std::string& legendLine() {
+    static const std::string line = [] {
+        std::string line(kSpellingLegend);
+        line += std::string(kZoneColumns - line.size() % kZoneColumns, ' ');
+        line += kNumberLegend;
+        line += std::string(kZoneColumns - line.size() % kZoneColumns, ' ');
+        line += kPronunciationLegend;
+        return line;
+    }();
+    return line;
+}
+
+// " 17. " as the lesson driver begins line 17; held once for every line.
+const std::string& wordStart(int wordNumber) {
+    static const std::vector<std::string> starts = [] {
+        std::vector<std::string> texts;
+        for (int w = 0; w <= kLogLines; ++w) texts.push_back(" " + std::to_string(w) + ". ");
+        return texts;
+    }();
+    return starts[wordNumber];
+}
+
+std::optional<std::string> whyNotText(std::string_view bytes) {
+    if (bytes.size() > kMaxScoreFileBytes) return "larger than 1 MB";
+    if (bytes.empty()) return "empty file";
+    bool anyCr = false;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        // The line entry keeps neither erase key, and CR only ever ends a line.
+        if (c == '\b' || c == '\x1b' ||
+            (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] != '\n')) {
+            return "binary bytes: not a text file";
+        }
+        anyCr = anyCr || c == '\r';
+    }
+    if (!anyCr && bytes.find('\n') != bytes.npos) return "LF-only line ends, not CR LF";
+    if (!bytes.ends_with("\r\n")) return "cut short: the last line has no CR LF";
+    return std::nullopt;
+}
+
+std::vector<std::string_view> splitLines(std::string_view bytes) {
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = bytes.find("\r\n", start)) != bytes.npos; start = end + 2) {
+        lines.push_back(bytes.substr(start, end - start));
+    }
+    return lines;
+}
+
+// One "OVERALL SCORES FOR name: score" entry without its marker.
+std::optional<SavedScore> parseScoreEntry(std::string_view entry) {
+    std::size_t digitsAt = entry.size();
+    while (digitsAt > 0 && isDigit(entry[digitsAt - 1])) --digitsAt;
+    const std::size_t digitCount = entry.size() - digitsAt;
+    if (digitCount == 0 || digitCount > 18 || digitsAt < 3) return std::nullopt;
+    const char sign = entry[digitsAt - 1];
+    if ((sign != ' ' && sign != '-') || entry.substr(digitsAt - 3, 2) != ": ") return std::nullopt;
+    if (digitCount > 1 && entry[digitsAt] == '0') return std::nullopt;
+    long long value = 0;
+    for (const char c : entry.substr(digitsAt)) value = value * 10 + (c - '0');
+    if (sign == '-') {
+        if (value == 0) return std::nullopt;
+        value = -value;
+    }
+    return SavedScore{std::string(entry.substr(0, digitsAt - 3)), value};
+}
+
+void parseHeader(std::string_view line, ScoreFileRecord& record) {
+    if (line.size() < kNamesAt) throw Failure{"header: too short"};
+    const std::string_view nameZone = line.substr(0, kDateAt);
+    const std::string_view fileName = nameZone.substr(0, nameZone.find_last_not_of(' ') + 1);
+    if (!fileName.starts_with('!') || !fileName.ends_with(kFileEnding)) {
+        throw Failure{"header: no score file name at the start"};
+    }
+    record.fileName = fileName;
+    record.date = line.substr(kDateAt, 10);
+    record.time = line.substr(kTimeAt, 8);
+    if (!matchesPattern(record.date, "DD-DD-DDDD") ||
+        !allBlanks(line.substr(kDateAt + 10, kTimeAt - kDateAt - 10))) {
+        throw Failure{"header: no date MM-DD-YYYY at column 15"};
+    }
+    if (!matchesPattern(record.time, "DD:DD:DD") ||
+        !allBlanks(line.substr(kTimeAt + 8, kNamesAt - kTimeAt - 8))) {
+        throw Failure{"header: no time HH:MM:SS at column 29"};
+    }
+
+    const std::string_view rest = line.substr(kNamesAt);
+    const std::size_t scoresAt = rest.find(kScoreMarker);
+    if (scoresAt == rest.npos) {
+        // Either accumulator may still be empty when F10 came before the login.
+        if (allBlanks(rest)) throw Failure{"no student logged in before the lesson was stopped"};
+        throw Failure{"header: no \"OVERALL SCORES FOR\" entry"};
+    }
+    // The 40 blanks of the accumulator start on a zone boundary.
+    if (scoresAt < kScoreBlanks + 1 || (kNamesAt + scoresAt - kScoreBlanks) % kZoneColumns != 0 ||
+        !allBlanks(rest.substr(scoresAt - kScoreBlanks, kScoreBlanks))) {
+        throw Failure{"header: the score entries are not where the program puts them"};
+    }
+
+    const std::string_view entries = rest.substr(scoresAt);
+    for (std::size_t at = 0; at < entries.size();) {
+        const std::size_t next = entries.find(kScoreMarker, at + kScoreMarker.size());
+        const std::string_view entry = entries.substr(
+            at + kScoreMarker.size(),
+            (next == entries.npos ? entries.size() : next) - at - kScoreMarker.size());
+        const std::optional<SavedScore> saved = parseScoreEntry(entry);
+        if (!saved) throw Failure{"header: an \"OVERALL SCORES FOR\" entry without its score"};
+        if (!record.saves.empty() && saved->loginName != record.saves.front().loginName) {
+            throw Failure{"header: the score entries name different students"};
+        }
+        record.saves.push_back(*saved);
+        at = next == entries.npos ? entries.size() : next;
+    }
+    record.loginName = record.saves.front().loginName;
+
+    // Names and sections: the name and section once per save, then 1-14
+    // blanks to the zone. Blanks at the end of a section are told from that
+    // padding by the repetition and by the file name, which holds the
+    // section's last character.
+    const std::size_t saves = record.saves.size();
+    const std::size_t before = scoresAt - kScoreBlanks;
+    const std::size_t shortest = before > kZoneColumns ? before - kZoneColumns : 0;
+    for (std::size_t length = shortest; length < before; ++length) {
+        if (length % saves != 0 || !allBlanks(rest.substr(length, before - length))) continue;
+        const std::string_view names = rest.substr(0, length);
+        const std::string_view unit = names.substr(0, length / saves);
+        bool repeated = unit.starts_with(record.loginName);
+        for (std::size_t k = 1; repeated && k < saves; ++k) {
+            repeated = names.substr(k * unit.size(), unit.size()) == unit;
+        }
+        if (!repeated) continue;
+        const std::string_view section = unit.substr(record.loginName.size());
+        std::string expected = "!";
+        if (!section.empty()) expected += section.back();
+        expected += std::string_view(record.loginName).substr(0, 5);
+        expected += kFileEnding;
+        if (expected != record.fileName) continue;
+        record.section = section;
+        return;
+    }
+    throw Failure{"header: the file name, names and sections do not match the score entries"};
+}
+
+struct LogCursor {
+    std::string_view text;
+    std::size_t at = 0;
+    bool done() const { return at == text.size(); }
+    bool take(std::string_view expected) {
+        if (text.substr(at, expected.size()) != expected) return false;
+        at += expected.size();
+        return true;
+    }
+};
+
+bool isRightPick(Question question, int option, const ListedVerb& verb) {
+    if (question == Question::Spelling) return option == verb.spellingCode;
+    return option == verb.pronunciationCode ||
+           (verb.altPronunciationCode != 0 && option == verb.altPronunciationCode);
+}
+
+// The picks of one question up to and including the right one; false when the
+// line ends first (the lesson was stopped inside this question).
+bool parsePicks(LogCursor& log, Question question, const ListedVerb& verb, std::vector<Pick>& picks,
+                const LogLine& where) {
+    const std::string_view name = question == Question::Spelling ? "spelling" : "pronunciation";
+    while (!log.done()) {
+        if (log.text.size() - log.at < 3 || log.text[log.at] != ' ' ||
+            log.text[log.at + 2] != ' ' || log.text[log.at + 1] < '1' ||
+            log.text[log.at + 1] > '4') {
+            throw where.failure("no " + std::string(name) + " pick where one belongs");
+        }
+        Pick pick{log.text[log.at + 1] - '0', Verdict::Unjudged};
+        log.at += 3;
+        if (log.done()) {
+            picks.push_back(pick);
+            return false;
+        }
+        if (log.take("RIGHT//")) {
+            pick.verdict = Verdict::Right;
+        } else if (log.take("WRONG//")) {
+            pick.verdict = Verdict::Wrong;
+        } else {
+            throw where.failure("a " + std::string(name) + " pick without RIGHT// or WRONG//");
+        }
+        if ((pick.verdict == Verdict::Right) != isRightPick(question, pick.option, verb)) {
+            throw where.failure("the " + std::string(name) + " pick " +
+                                std::to_string(pick.option) + " is marked " +
+                                (pick.verdict == Verdict::Right ? "RIGHT" : "WRONG") +
+                                ", which the program never does");
+        }
+        picks.push_back(pick);
+        if (pick.verdict == Verdict::Right) return true;
+    }
+    return false;
+}
+
+std::vector<std::string> splitAttempts(std::string_view typed, std::string_view answer) {
+    // Most verbs are typed once, with no blank.
+    if (typed.find(' ') == typed.npos) return {std::string(typed)};
+    std::vector<std::string_view> pieces;
+    // `typed` without its last blank: n blanks part n + 1 pieces, empty ones included.
+    for (std::size_t start = 0;;) {
+        const std::size_t blank = typed.find(' ', start);
+        pieces.emplace_back(typed.substr(start, blank == typed.npos ? typed.npos : blank - start));
+        if (blank == typed.npos) break;
+        start = blank + 1;
+    }
+    std::vector<std::string> attempts;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        std::string attempt(pieces[i]);
+        while (attempt == answer && i + 1 < pieces.size()) {
+            attempt += ' ';
+            attempt += pieces[++i];
+        }
+        attempts.push_back(std::move(attempt));
+    }
+    return attempts;
+}
+
+VerbEntry parseLogLine(std::string_view line, int wordNumber, const ListedVerb& verb) {
+    const LogLine where{wordNumber};
+    VerbEntry entry;
+    entry.wordNumber = wordNumber;
+    LogCursor log{line};
+    if (!log.take(wordStart(wordNumber)))
+        throw where.failure("does not begin with its word number");
+    if (!parsePicks(log, Question::Spelling, verb, entry.spelling, where)) return entry;
+    if (!parsePicks(log, Question::Pronunciation, verb, entry.pronunciation, where)) return entry;
+    entry.typedText = line.substr(log.at);
+    if (entry.typedText.empty()) return entry;
+    if (!entry.typedText.ends_with(' ')) throw where.failure("a typed answer without its blank");
+    entry.attempts = splitAttempts(
+        std::string_view(entry.typedText).substr(0, entry.typedText.size() - 1), verb.answer);
+    entry.complete = entry.attempts.back() == verb.answer;
+    return entry;
+}
+
+std::vector<ListedVerb> loadListedVerbs() {
+    const std::span<const std::string_view> items = builtInVerbList();
+    std::vector<ListedVerb> verbs;
+    for (std::size_t at = 0; at + 7 <= items.size() && items[at] != "EOF"; at += 7) {
+        const auto code = [&](std::size_t i) {
+            return items[at + i].empty() ? 0 : items[at + i][0] - '0';
+        };
+        verbs.push_back(
+            {std::string(items[at]), std::string(items[at + 5]), code(2), code(3), code(6)});
+    }
+    return verbs;
+}
+
+ScoreFileRecord parse(std::string_view bytes) {
+    if (const std::optional<std::string> why = whyNotText(bytes)) throw Failure{*why};
+    const std::vector<std::string_view> lines = splitLines(bytes);
+    if (lines.size() != static_cast<std::size_t>(kScoreFileLines)) {
+        throw Failure{std::to_string(lines.size()) + " lines, not 102"};
+    }
+    if (lines[1] != legendLine()) throw Failure{"no legend line (line 2)"};
+    ScoreFileRecord record;
+    parseHeader(lines[0], record);
+
+    const std::vector<ListedVerb>& verbs = listedVerbs();
+    record.verbs.reserve(verbs.size());
+    bool ended = false;  // a verb was left unfinished, or never begun
+    for (int w = 1; w <= kLogLines; ++w) {
+        const std::string_view line = lines[w + 1];
+        const LogLine where{w};
+        if (line.empty()) {
+            ended = true;
+            continue;
+        }
+        if (w > static_cast<int>(verbs.size()))
+            throw where.failure("a log line after the last verb");
+        if (ended) throw where.failure("a log line after one that was never finished");
+        record.verbs.push_back(parseLogLine(line, w, verbs[w - 1]));
+        ended = !record.verbs.back().complete;
+    }
+    return record;
+}
+
+}  // namespace
+
+const std::vector<ListedVerb>& listedVerbs() {
+    static const std::vector<ListedVerb> verbs = loadListedVerbs();
+    return verbs;
+}
+
+int ScoreFileRecord::verbsCompleted() const {
+    return static_cast<int>(
+        std::count_if(verbs.begin(), verbs.end(), [](const VerbEntry& v) { return v.complete; }));
+}
+
+int ScoreFileRecord::questionReached() const {
+    // As the stop screen counts: one past the last verb when all were done.
+    if (!stopped()) return static_cast<int>(listedVerbs().size()) + 1;
+    return verbs.empty() ? 0 : verbs.back().wordNumber;
+}
+
+bool ScoreFileRecord::stopped() const {
+    return verbsCompleted() < static_cast<int>(listedVerbs().size());
+}
+
+bool attempted(const VerbEntry& verb, Question question) { return judgedTries(verb, question) > 0; }
+
+int judgedTries(const VerbEntry& verb, Question question) {
+    if (question == Question::Typed) return static_cast<int>(verb.attempts.size());
+    const std::vector<Pick>& picks =
+        question == Question::Spelling ? verb.spelling : verb.pronunciation;
+    return static_cast<int>(std::count_if(
+        picks.begin(), picks.end(), [](const Pick& p) { return p.verdict != Verdict::Unjudged; }));
+}
+
+bool rightAtFirstTry(const VerbEntry& verb, Question question) {
+    if (question == Question::Typed) {
+        const std::vector<ListedVerb>& verbs = listedVerbs();
+        return !verb.attempts.empty() && verb.wordNumber >= 1 &&
+               verb.wordNumber <= static_cast<int>(verbs.size()) &&
+               verb.attempts.front() == verbs[verb.wordNumber - 1].answer;
+    }
+    const std::vector<Pick>& picks =
+        question == Question::Spelling ? verb.spelling : verb.pronunciation;
+    return !picks.empty() && picks.front().verdict == Verdict::Right;
+}
+
+ScoreFileReading readScoreFile(std::string_view bytes) {
+    ScoreFileReading reading;
+    try {
+        reading.record = parse(bytes);
+        reading.ok = true;
+    } catch (const Failure& failure) {
+        reading.reason = failure.reason;
+    }
+    return reading;
+}
+
+}  // namespace zafirek

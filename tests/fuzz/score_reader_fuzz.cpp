@@ -1,0 +1,33 @@
+// Fuzz target: any bytes given to the score file reader, and whatever it
+// reads rendered in every form. Nothing may crash, hang or read out of bounds,
+// and a file the reader takes must come through the report unchanged.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "records/class_report.h"
+#include "records/score_reader.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    const zafirek::ScoreFileReading reading = zafirek::readScoreFile(bytes);
+    if (!reading.ok) {
+        if (reading.reason.empty()) std::abort();  // a refusal always says why
+        return 0;
+    }
+    const zafirek::ScoreFileRecord& record = reading.record;
+    if (record.saves.empty() || record.verbs.size() > zafirek::listedVerbs().size()) std::abort();
+    for (std::size_t i = 0; i < record.verbs.size(); ++i) {
+        if (record.verbs[i].wordNumber != static_cast<int>(i) + 1) std::abort();
+    }
+    zafirek::ClassReport report(true);
+    report.add("fuzz", record, bytes);
+    report.finish();
+    if (report.students()[0].detail().size() != record.verbs.size()) std::abort();
+    (void)zafirek::renderText(report);
+    (void)zafirek::renderStudentsCsv(report);
+    (void)zafirek::renderVerbsCsv(report);
+    (void)zafirek::renderHtml(report);
+    return 0;
+}

@@ -1,0 +1,340 @@
+// zafirek2-report from the outside: folders with good and broken files, the
+// exit status, one line on standard error per skipped file, outputs that
+// appear whole and nothing else written; and the three renderings.
+#include "app/report_command.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "lesson_player.h"
+#include "pc/utf8.h"
+#include "records/class_report.h"
+
+namespace zafirek {
+namespace {
+
+namespace fs = std::filesystem;
+using test::LessonPlayer;
+
+// A score file from a lesson the program played, by name and section.
+std::string playedFile(const std::string& typedName, const std::string& section, int stopAtWord,
+                       std::string* diskName = nullptr) {
+    LessonPlayer p;
+    p.loginName = typedName;
+    p.section = section;
+    p.wrongAnswers[1] = {"WRAPED"};
+    p.wrongAnswers[2] = {"=1+1"};
+    p.pressF10When = [stopAtWord](const LessonPlayer& q) {
+        return q.state.wordNumber == stopAtWord;
+    };
+    p.play();
+    const std::vector<std::string> names = p.scripted.fileNames();
+    if (diskName) *diskName = names.at(0);
+    return p.scripted.fileBytes(names.at(0));
+}
+
+class ReportFolder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/zafirek-report-XXXXXX";
+        ASSERT_NE(nullptr, ::mkdtemp(pattern));
+        dir_ = pattern;
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::permissions(dir_, fs::perms::owner_all, ignored);
+        fs::remove_all(dir_, ignored);
+    }
+
+    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+    void put(const std::string& name, const std::string& bytes) const {
+        std::ofstream(path(name), std::ios::binary) << bytes;
+    }
+    std::vector<std::string> names() const {
+        std::vector<std::string> list;
+        for (const auto& entry : fs::directory_iterator(dir_))
+            list.push_back(entry.path().filename());
+        std::sort(list.begin(), list.end());
+        return list;
+    }
+    int run(const std::vector<std::string>& args) {
+        std::ostringstream out;
+        std::ostringstream err;
+        const int status = runReport(args, out, err);
+        out_ = out.str();
+        err_ = err.str();
+        return status;
+    }
+    std::vector<std::string> errLines() const {
+        std::vector<std::string> lines;
+        std::istringstream in(err_);
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+
+    fs::path dir_;
+    std::string out_;
+    std::string err_;
+};
+
+TEST_F(ReportFolder, EveryFileReadGivesStatusZeroAndTheTextReport) {
+    std::string disk;
+    put("!AAYSE.ZF2", playedFile("AY\x9E"
+                                 "E",
+                                 "OPA", 3, &disk));
+    EXPECT_EQ("!AAYSE.ZF2", disk);
+    put("!bmehme.zf2", playedFile("MEHMET", "OPB", 74));
+    put("notes.txt", "not a score file, not named like one");
+    EXPECT_EQ(kReportAllRead, run({dir_.string()}));
+    EXPECT_EQ("", err_);
+    EXPECT_NE(std::string::npos, out_.find("Class report: 2 students\n")) << out_;
+    EXPECT_NE(std::string::npos, out_.find("AYŞE     OPA  03-15-1996 10:42:07  2/73 3 F10"))
+        << out_;
+    EXPECT_NE(std::string::npos, out_.find("MEHMET   OPB  03-15-1996 10:42:07 73/73 end")) << out_;
+    EXPECT_NE(std::string::npos, out_.find("   2 ARRIVE       2 of 2   100%  =1+1 x2")) << out_;
+    // Every line fits an 80-column terminal.
+    std::istringstream lines(out_);
+    for (std::string line; std::getline(lines, line);) {
+        std::size_t columns = 0;
+        for (std::size_t at = 0; at < line.size(); at += pc::decodeUtf8(line, at).length) ++columns;
+        EXPECT_LE(columns, 80u) << line;
+    }
+}
+
+std::size_t widestLine(const std::string& text) {
+    std::size_t widest = 0;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        std::size_t columns = 0;
+        for (std::size_t at = 0; at < line.size(); at += pc::decodeUtf8(line, at).length) ++columns;
+        widest = std::max(widest, columns);
+    }
+    return widest;
+}
+
+TEST_F(ReportFolder, LongWrongFormsAreCutToTheTerminal) {
+    for (const std::string name : {"AAAA", "BBBB"}) {
+        LessonPlayer p;
+        p.loginName = name;
+        p.wrongAnswers[1] = {std::string(200, '\x9e'), name + std::string(30, 'Q')};
+        p.pressF10When = [](const LessonPlayer& q) { return q.state.wordNumber == 2; };
+        p.play();
+        put(p.scripted.fileNames().at(0), p.scripted.fileBytes(p.scripted.fileNames().at(0)));
+    }
+    EXPECT_EQ(kReportAllRead, run({dir_.string()}));
+    EXPECT_LE(widestLine(out_), 80u) << out_;
+    EXPECT_NE(std::string::npos, out_.find("   1 WRAP         2 of 2   100%  \xC5\x9E\xC5\x9E"))
+        << out_;
+    EXPECT_NE(std::string::npos, out_.find("... x2\n")) << out_;
+}
+
+TEST_F(ReportFolder, EachBadFileIsSkippedWithOneLineAndStatusOne) {
+    const std::string good = playedFile("STUDENT1", "OPC", 3);
+    put("!CSTUDE.ZF2", good);
+    put("!ALF.ZF2", [&] {
+        std::string lf;
+        for (const char c : good) {
+            if (c != '\r') lf += c;
+        }
+        return lf;
+    }());
+    put("!BBIG.ZF2", good + std::string(kMaxScoreFileBytes, 'x'));
+    put("!CSHORT.ZF2", good.substr(0, 300));
+    put("!DBIN.ZF2", std::string("\x7f"
+                                 "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0\x3e\0\x1b",
+                                 21));
+    fs::create_directory(path("!EDIR.ZF2"));
+    fs::create_symlink(path("gone"), path("!FLINK.ZF2"));
+    ASSERT_EQ(0, ::mkfifo(path("!GPIPE.zf2").c_str(), 0600));
+    fs::create_symlink(path("!CSTUDE.ZF2"), path("!HLINK.ZF2"));  // the same file again
+
+    const std::vector<std::string> before = names();
+    EXPECT_EQ(kReportSomeSkipped, run({dir_.string() + "/"}));
+    const std::string d = dir_.string() + "/";
+    EXPECT_EQ((std::vector<std::string>{
+                  "zafirek2-report: " + d + "!ALF.ZF2: LF-only line ends, not CR LF",
+                  "zafirek2-report: " + d + "!BBIG.ZF2: larger than 1 MB",
+                  "zafirek2-report: " + d + "!CSHORT.ZF2: cut short: the last line has no CR LF",
+                  "zafirek2-report: " + d + "!DBIN.ZF2: binary bytes: not a text file",
+                  "zafirek2-report: " + d + "!EDIR.ZF2: a directory, not a score file",
+                  "zafirek2-report: " + d + "!FLINK.ZF2: a dangling link",
+                  "zafirek2-report: " + d + "!GPIPE.zf2: not a regular file",
+              }),
+              errLines());
+    EXPECT_NE(std::string::npos, out_.find("Class report: 1 student, 7 files skipped\n")) << out_;
+    EXPECT_EQ(before, names()) << "nothing written";
+}
+
+TEST_F(ReportFolder, UnreadableFileNamedOnTheCommandLine) {
+    put("!CSTUDE.ZF2", playedFile("STUDENT1", "OPC", 3));
+    put("other.txt", playedFile("OTHER", "OPA", 2));  // a file named is read whatever its name
+    EXPECT_EQ(kReportSomeSkipped,
+              run({path("!CSTUDE.ZF2"), path("other.txt"), path("missing.ZF2")}));
+    EXPECT_EQ((std::vector<std::string>{"zafirek2-report: " + path("missing.ZF2") +
+                                        ": cannot be read: No such file or directory"}),
+              errLines());
+    EXPECT_NE(std::string::npos, out_.find("Class report: 2 students, 1 file skipped")) << out_;
+    if (::geteuid() != 0) {  // root reads every file
+        fs::permissions(path("!CSTUDE.ZF2"), fs::perms::none);
+        EXPECT_EQ(kReportSomeSkipped, run({path("!CSTUDE.ZF2"), path("other.txt")}));
+        EXPECT_EQ((std::vector<std::string>{"zafirek2-report: " + path("!CSTUDE.ZF2") +
+                                            ": cannot be read: Permission denied"}),
+                  errLines());
+    }
+}
+
+TEST_F(ReportFolder, NoScoreFilesIsStatusOneWithAMessage) {
+    put("readme.txt", "hello");
+    EXPECT_EQ(kReportSomeSkipped, run({dir_.string()}));
+    EXPECT_EQ((std::vector<std::string>{
+                  "zafirek2-report: " + dir_.string() + ": no score files (!*.ZF2) in this folder",
+                  "zafirek2-report: no score files found"}),
+              errLines());
+    EXPECT_EQ("", out_);
+
+    put("!ABAD.ZF2", "garbage\r\n");
+    EXPECT_EQ(kReportSomeSkipped, run({dir_.string(), "--html", path("class.html")}));
+    EXPECT_EQ((std::vector<std::string>{
+                  "zafirek2-report: " + dir_.string() + "/!ABAD.ZF2: 1 lines, not 102",
+                  "zafirek2-report: none of the 1 files could be read; no report written"}),
+              errLines());
+    EXPECT_EQ((std::vector<std::string>{"!ABAD.ZF2", "readme.txt"}), names());
+}
+
+TEST_F(ReportFolder, UsageErrorsAreStatusTwoAndWriteNothing) {
+    put("!CSTUDE.ZF2", playedFile("STUDENT1", "OPC", 3));
+    const std::vector<std::vector<std::string>> cases = {
+        {"--pdf", "x"},        {"--csv"},
+        {"--html="},           {"--html", path("a.html"), "--html", path("b.html")},
+        {"-x", dir_.string()},
+    };
+    for (const auto& args : cases) {
+        EXPECT_EQ(kReportUsageError, run(args)) << args[0];
+        ASSERT_FALSE(errLines().empty());
+        EXPECT_TRUE(errLines()[0].starts_with("zafirek2-report: ")) << err_;
+        EXPECT_NE(std::string::npos, err_.find("usage: zafirek2-report")) << err_;
+        EXPECT_EQ("", out_);
+    }
+    EXPECT_EQ(std::vector<std::string>{"!CSTUDE.ZF2"}, names());
+    EXPECT_EQ(kReportAllRead, run({"--help"}));
+    EXPECT_TRUE(out_.starts_with("usage: zafirek2-report")) << out_;
+}
+
+TEST_F(ReportFolder, OutputFilesAreReplacedWholeAndNothingElseIsWritten) {
+    fs::create_directory(path("scores"));
+    std::ofstream(path("scores/!CSTUDE.ZF2"), std::ios::binary) << playedFile("\"<I>,=X", "OPC", 3);
+    put("class.html", "an older report");
+    ::umask(022);
+    EXPECT_EQ(kReportAllRead,
+              run({"--csv", path("opc"), "--html=" + path("class.html"), path("scores")}));
+    EXPECT_EQ("", err_);
+    EXPECT_EQ("", out_) << "with output files named nothing goes to standard output";
+    EXPECT_EQ(
+        (std::vector<std::string>{"class.html", "opc-students.csv", "opc-verbs.csv", "scores"}),
+        names());
+    EXPECT_EQ(fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                  fs::perms::others_read,
+              fs::status(path("class.html")).permissions());
+
+    std::ifstream html(path("class.html"));
+    const std::string page((std::istreambuf_iterator<char>(html)),
+                           std::istreambuf_iterator<char>());
+    EXPECT_TRUE(page.starts_with("<!doctype html>"));
+    EXPECT_EQ(std::string::npos, page.find("<I>,=X")) << "the typed name is escaped";
+    EXPECT_NE(std::string::npos, page.find("&lt;I&gt;,=X"));
+
+    std::ifstream csv(path("opc-students.csv"), std::ios::binary);
+    const std::string students((std::istreambuf_iterator<char>(csv)),
+                               std::istreambuf_iterator<char>());
+    EXPECT_TRUE(
+        students.starts_with("\xEF\xBB\xBF"
+                             "file,name,section,date,time,saves,"))
+        << students;
+    // A comma means quotes; a typed "=" never reaches a spreadsheet as a formula.
+    EXPECT_NE(std::string::npos, students.find(",\"<I>,=X\",OPC,03-15-1996,10:42:07,1,2,73,3,yes,"))
+        << students;
+    std::ifstream verbsFile(path("opc-verbs.csv"), std::ios::binary);
+    const std::string verbs((std::istreambuf_iterator<char>(verbsFile)),
+                            std::istreambuf_iterator<char>());
+    EXPECT_NE(std::string::npos, verbs.find("\r\n2,ARRIVE,ARRIVED,1,1,1,1,1,1,1,0,2,'=1+1 x1\r\n"))
+        << verbs;
+    EXPECT_NE(std::string::npos, verbs.find("\r\n1,WRAP,WRAPPED,1,1,1,1,1,1,1,0,2,WRAPED x1\r\n"))
+        << verbs;
+
+    // A folder that does not exist: the report says so; nothing is left behind.
+    EXPECT_EQ(kReportSomeSkipped, run({"--html", path("missing/class.html"), path("scores")}));
+    EXPECT_EQ(
+        (std::vector<std::string>{"zafirek2-report: cannot write " + path("missing/class.html") +
+                                  ": No such file or directory"}),
+        errLines());
+    EXPECT_EQ(
+        (std::vector<std::string>{"class.html", "opc-students.csv", "opc-verbs.csv", "scores"}),
+        names());
+}
+
+// The installed program itself: its exit status and standard error.
+TEST_F(ReportFolder, TheProgramExitsWithTheStatusAndLines) {
+    put("!CSTUDE.ZF2", playedFile("STUDENT1", "OPC", 3));
+    put("!DBAD.ZF2", "x");
+    const auto runProgram = [&](const std::string& args, std::string& err) {
+        const std::string command = std::string(ZAFIREK_REPORT_PROGRAM) + " " + args + " 2>" +
+                                    path("err.txt") + " >/dev/null";
+        const int status = std::system(command.c_str());
+        std::ifstream in(path("err.txt"));
+        err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        fs::remove(path("err.txt"));
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    std::string err;
+    EXPECT_EQ(0, runProgram("'" + path("!CSTUDE.ZF2") + "'", err));
+    EXPECT_EQ("", err);
+    EXPECT_EQ(1, runProgram("'" + dir_.string() + "'", err));
+    EXPECT_EQ(
+        "zafirek2-report: " + dir_.string() + "/!DBAD.ZF2: cut short: the last line has no CR LF\n",
+        err);
+    EXPECT_EQ(2, runProgram("--bogus", err));
+    EXPECT_TRUE(err.starts_with("zafirek2-report: unknown option --bogus\n")) << err;
+}
+
+TEST(ClassReport, TalliesFirstTriesAndWrongFormsPerStudent) {
+    ClassReport report;
+    for (const char* name : {"B", "A"}) {
+        LessonPlayer p;
+        p.loginName = name;
+        p.wrongSpelling[1] = {1};
+        p.wrongAnswers[1] = {"WRAPED", "WRAPED", "WRAPT"};
+        p.pressF10When = [](const LessonPlayer& q) { return q.state.wordNumber == 3; };
+        p.play();
+        const std::string bytes = p.scripted.fileBytes(p.scripted.fileNames().at(0));
+        const ScoreFileReading reading = readScoreFile(bytes);
+        ASSERT_TRUE(reading.ok) << reading.reason;
+        report.add(name, reading.record, bytes);
+    }
+    report.finish();
+    ASSERT_EQ(2u, report.students().size());
+    EXPECT_EQ("A", report.students()[0].loginName);
+    const QuestionTally& spelling = report.tally(1, Question::Spelling);
+    EXPECT_EQ(2, spelling.students);
+    EXPECT_EQ(0, spelling.firstTryRight);
+    EXPECT_EQ(4, spelling.tries);
+    const QuestionTally& typed = report.tally(1, Question::Typed);
+    EXPECT_EQ(8, typed.tries);
+    EXPECT_EQ(std::vector<int>{1}, report.hardestVerbs(Question::Spelling, 5));
+    const std::vector<WrongForm> forms = report.commonWrongForms(1, 5);
+    ASSERT_EQ(2u, forms.size());
+    EXPECT_EQ("WRAPED", forms[0].form);
+    EXPECT_EQ(2, forms[0].students);  // typed twice by each, counted once per student
+    EXPECT_EQ(0, report.tally(3, Question::Spelling).students);  // word 3 only begun
+    EXPECT_TRUE(report.students()[0].detail().empty()) << "detail kept only when asked for";
+}
+
+}  // namespace
+}  // namespace zafirek
