@@ -1,18 +1,33 @@
 // A whole scripted lesson at FAST through the real driver and console: all
 // 73 verbs, every question right at the first try, up to the stop screen.
+// The keys are those the test player pressed in such a lesson, played again,
+// so only the program is timed.
 // Target: at most 50 ms a lesson (about 11 million virtual ticks).
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <vector>
 
 #include "console/console.h"
 #include "lesson/lesson_driver.h"
 #include "lesson/lesson_state.h"
+#include "lesson_player.h"
 #include "support/scripted_platform.h"
-#include "support/lesson_script.h"
 
 namespace zafirek {
 namespace {
+
+constexpr int kBuiltInVerbs = 73;
+
+const std::vector<test::PlayedKey>& rightLessonKeys() {
+    static const std::vector<test::PlayedKey> keys = [] {
+        test::LessonPlayer player;
+        player.speed = "3";
+        player.play();
+        return player.playedKeys();
+    }();
+    return keys;
+}
 
 void BM_WholeLessonAtFast(benchmark::State& bench) {
     Ticks ticksPerLesson = 0;
@@ -21,11 +36,7 @@ void BM_WholeLessonAtFast(benchmark::State& bench) {
         auto platform = std::make_unique<ScriptedPlatform>();
         auto console = std::make_unique<Console>(*platform);
         auto state = std::make_unique<LessonState>();
-        {
-            VerbCatalogue catalogue;
-            loadCatalogue(catalogue, *console);
-            ticksPerLesson = scriptRightLesson(*platform, catalogue);
-        }
+        test::replayKeys(*platform, rightLessonKeys());
         int stopWord = 0;
         LessonDriver driver(*state, *console, [&] {
             stopWord = state->wordNumber;
@@ -41,10 +52,12 @@ void BM_WholeLessonAtFast(benchmark::State& bench) {
         }
 
         bench.PauseTiming();
-        if (stopWord != 74 || platform->now() != ticksPerLesson) {
-            bench.SkipWithError("the scripted lesson did not run to the stop screen");
+        if (stopWord != kBuiltInVerbs + 1 || platform->pendingEvents() != 0 ||
+            state->roster[1].score != 3 * kBuiltInVerbs) {
+            bench.SkipWithError("the scripted lesson did not run right to the stop screen");
         }
-        benchmark::DoNotOptimize(state->wordLog[73]);
+        ticksPerLesson = platform->now();
+        benchmark::DoNotOptimize(state->wordLog[kBuiltInVerbs]);
         state.reset();
         console.reset();
         platform.reset();

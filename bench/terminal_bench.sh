@@ -33,7 +33,7 @@ start=$(bytes_now)
 start=$((start + $(settled_since "$start")))
 keys Enter
 wait_until "the program to start" program_pid_now
-expect_at 18 2 "PRESS S TO START THE LESSON"
+wait_step title
 report "bytes: start-up and the title screen" "$(settled_since "$start")"
 
 # CPU while the title waits for S.
@@ -53,8 +53,8 @@ expect_at 3 8 "┌"
 report "bytes: whole screen drawn again (resize)" "$(settled_since "$mark")"
 
 mark=$(bytes_now)
-keys S
-expect_at 10 2 "WRITE YOUR LOGIN NAME, PLEASE."
+send_step_keys title
+wait_step name
 report "bytes: title -> login screen (clear, 3 rows)" "$(settled_since "$mark")"
 
 mark=$(bytes_now)
@@ -67,15 +67,8 @@ keys BSpace
 expect_row 13 "?"
 report "bytes: Backspace in line entry" "$(settled_since "$mark")"
 
-type_text AYSE
-keys Enter
-expect_at 10 2 "WRITE YOUR SECTION"
-type_text OPA
-keys Enter
-expect_at 18 2 "PRESS C TO CONTINUE."
-keys C
-expect_at 10 1 "ENTER 1, 2 OR 3, PLEASE."
-keys 3 Enter
+send_step_keys name AYSE
+walk_steps section question AYSE OPA 3 || fail "the walk to the first question"
 expect_at 19 2 "XXXXX"
 expect_at 19 12 "XXXXX"
 mark=$(bytes_now)

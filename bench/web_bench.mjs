@@ -6,11 +6,10 @@ import { readFileSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
 import { launch, options, screenHas, serve, waitForScreen } from '../tests/e2e/web/lib.mjs';
-import { typeLine } from '../tests/e2e/web/keyboard.mjs';
+import { sendStepKeys, waitStep, walkSteps } from '../tests/e2e/web/steps.mjs';
 
 const opts = options();
 const tool = opts['screen-text'];
-const title = screenHas('PRESS S TO START THE LESSON');
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const fmt = (values) => `median ${median(values).toFixed(1)} min ${Math.min(...values).toFixed(1)} max ${Math.max(...values).toFixed(1)}`;
 
@@ -68,7 +67,7 @@ let before = browserCpuSeconds(browser.profile);
 await new Promise((r) => setTimeout(r, 10_000));
 const blankCpu = (browserCpuSeconds(browser.profile) - before) / 10 * 100;
 await page.goto(server.url + 'zafirek2.html');
-await waitForScreen(page, tool, title, 'the title screen');
+await waitStep(page, tool, 'title');
 await new Promise((r) => setTimeout(r, 2000));
 before = browserCpuSeconds(browser.profile);
 await new Promise((r) => setTimeout(r, 10_000));
@@ -77,8 +76,8 @@ report(`CPU of one core while waiting for a key, 10 s: lesson page ${lessonCpu.t
 
 // Key to frame: each typed letter of the login name is echoed; time from the
 // key event to the frame with it, and to the browser's next paint.
-await page.keyboard.press('Shift+S');
-await waitForScreen(page, tool, screenHas('WRITE YOUR LOGIN NAME, PLEASE.'), 'the name screen');
+await sendStepKeys(page, 'title');
+await waitStep(page, tool, 'name');
 const toPresent = [];
 const toPaint = [];
 for (let i = 0; i < 8; i++) {
@@ -96,14 +95,9 @@ report(`key to frame drawn on the canvas (ms, 8 keys): ${fmt(toPresent)}`);
 report(`key to the next animation frame after it (ms, 8 keys): ${fmt(toPaint)}`);
 
 // Pauses: at the FAST speed the choice cursor rests 10000 ticks (1.0 s) on each option.
-await page.keyboard.press('Enter');
-await waitForScreen(page, tool, screenHas('WRITE YOUR SECTION'), 'the section screen');
-await typeLine(page, 'OPA');
-await waitForScreen(page, tool, screenHas('PRESS C TO CONTINUE.'), 'the instruction screen');
-await page.keyboard.press('Shift+C');
-await waitForScreen(page, tool, screenHas('PLEASE CHOOSE HOW FAST'), 'the speed menu');
-await typeLine(page, '3');
-await waitForScreen(page, tool, screenHas('XXXXX'), 'the choice cursor', 30_000);
+await sendStepKeys(page, 'name', { name: '' });  // the letters typed above are the name
+await walkSteps(page, tool, 'section', 'question', { section: 'OPA', speed: '3' });
+await waitForScreen(page, tool, screenHas('XXXXX'), 'the choice cursor');
 await new Promise((r) => setTimeout(r, 8500));
 const frames = await page.evaluate(() => window.zafirekStats.recentFramesMs.slice(-7));
 const intervals = frames.slice(1).map((t, i) => t - frames[i]);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "lesson/lesson_pauses.h"
 #include "support/harness.h"
 
 namespace zafirek {
@@ -13,10 +14,13 @@ namespace {
 using test::Harness;
 
 constexpr Ticks kDwell = 1000;
-constexpr Ticks kRiseTicks = 6 * kDwell;
-constexpr Ticks kSpellingPauseTicks = 1000;
-constexpr Ticks kSpellingWrongTicks = 5 * (5000 + 2200) + 2000;
-constexpr Ticks kPronunciationWrongTicks = 5 * (2500 + 1500);
+constexpr Ticks kRiseTicks = kLabelRiseSteps * kDwell;
+constexpr Ticks kSpellingPauseTicks = kSpellingBaseFormTicks;
+constexpr Ticks kSpellingFlasherTicks =
+    kWrongFlashes * (kSpellingWrongOnTicks + kSpellingWrongOffTicks);
+constexpr Ticks kSpellingWrongTicks = kSpellingFlasherTicks + kSpellingAfterWrongTicks;
+constexpr Ticks kPronunciationWrongTicks =
+    kWrongFlashes * (kPronunciationWrongOnTicks + kPronunciationWrongOffTicks);
 
 // A word at the point where the driver hands it to the questions.
 void beginWord(Harness& h, int wordNumber, long long score) {
@@ -53,7 +57,7 @@ struct WordScript {
             const bool right = option == h.state.verb().spellingCode;
             if (!right) {
                 h.platform.key(now + 100, "f");
-                beepTicks.push_back(now + 5 * (5000 + 2200));
+                beepTicks.push_back(now + kSpellingFlasherTicks);
             }
             now += right ? kRiseTicks : kSpellingWrongTicks;
         }
@@ -286,13 +290,13 @@ TEST(ChoiceQuestions, AbortKeyLeavesTheLogAndScoreAsFarAsTheyGot) {
         {"wrong spelling, on the flasher's last tick before the beep",
          {1},
          {},
-         5 * 7200 - 1,
+         kSpellingFlasherTicks - 1,
          " 1.  1 ",
          0},
         {"wrong spelling, in the pause after the beep",
          {1},
          {},
-         5 * 7200 + 1000,
+         kSpellingFlasherTicks + kSpellingAfterWrongTicks / 2,
          " 1.  1 WRONG//",
          -1},
         {"right spelling, in the rising label", {4}, {}, kDwell / 2, " 1.  4 ", 0},

@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 
+#include "lesson/lesson_pauses.h"
 #include "support/harness.h"
 
 namespace zafirek {
@@ -147,7 +148,7 @@ TEST(FlashWrong, EndsErasedWithTheRestOfTheScreenAndPendingKeysKept) {
     for (int row = 14; row <= 16; ++row) fillRow(h, row, 'Q');
     h.platform.key(50, "K");
     ASSERT_FALSE(h.runUntilStuck([&] { flashWrong(h.console, 300, 200); }));
-    EXPECT_EQ(5 * (300 + 200), h.platform.now());
+    EXPECT_EQ(kWrongFlashes * (300 + 200), h.platform.now());
     EXPECT_EQ(std::string(40, 'Q'), h.row(14));
     EXPECT_EQ(std::string(9, 'Q') + "     " + std::string(26, 'Q'), h.row(15));
     EXPECT_EQ(std::string(40, 'Q'), h.row(16));
@@ -194,7 +195,7 @@ TEST(RiseLabel, LeavesNothingBehindAndErasesToTheEndOfTheRow) {
     for (int row = 12; row <= 19; ++row) fillRow(h, row, 'Q');
     h.platform.key(10, "K");
     ASSERT_FALSE(h.runUntilStuck([&] { riseLabel(h.state, h.console, CategorySet::Spelling, 4); }));
-    EXPECT_EQ(6 * kDwell, h.platform.now());
+    EXPECT_EQ(kLabelRiseSteps * kDwell, h.platform.now());
     // Each eraser covers eight columns from the label's first letter.
     const std::array<int, 6> columns = {33, 32, 31, 30, 29, 28};
     for (int step = 0; step < 6; ++step) {

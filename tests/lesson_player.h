@@ -1,10 +1,14 @@
-// A student and a teacher at the keyboard, for whole-lesson tests: a back end
-// that answers whatever screen the program waits on, as a person would, by
-// handing keys to the scripted back end at the tick it is asked to wait.
+// A student and a teacher at the keyboard, for the tests and benchmarks that
+// play lessons: a back end that answers whatever screen the program waits on,
+// as a person would, by handing keys to the scripted back end at the tick it
+// is asked to wait. The way to the first question is the end-to-end drivers'
+// table of steps; the keys it pressed can be played again without it.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,8 +18,20 @@
 #include "surface/screen_reader.h"
 #include "lesson/lesson_state.h"
 #include "support/scripted_platform.h"
+#include "support/walk_steps.h"
 
 namespace zafirek::test {
+
+// A key as the player pressed it: the tick and the key text.
+struct PlayedKey {
+    Ticks at = 0;
+    std::string keyText;
+};
+
+// Schedules the keys again, on a back end of their own.
+inline void replayKeys(ScriptedPlatform& platform, const std::vector<PlayedKey>& keys) {
+    for (const PlayedKey& k : keys) platform.key(k.at, k.keyText);
+}
 
 class LessonPlayer final : public Platform {
   public:
@@ -50,8 +66,14 @@ class LessonPlayer final : public Platform {
         return text;
     }
     bool rowStartsWith(int r, std::string_view text) const { return row(r).starts_with(text); }
+    // The text at row r, column c is `text`.
+    bool shows(int r, int c, std::string_view text) const {
+        return row(r).compare(static_cast<size_t>(c - 1), text.size(), text) == 0;
+    }
     const Pixels& shown() const { return shown_; }
     int menusSeen() const { return menusSeen_; }
+    // Every key handed to the back end so far, in order.
+    const std::vector<PlayedKey>& playedKeys() const { return played_; }
 
     // Plays until the program ends or hands over (false), or nothing is left to
     // do (true: the script ran out).
@@ -97,37 +119,77 @@ class LessonPlayer final : public Platform {
         const Ticks at = scripted.now();
         if (pressF10When && pressF10When(*this)) {
             pressF10When = nullptr;
-            scripted.f10(at);
+            press(at, extendedKey(kScanF10));
             return;
         }
         if (deadline != kNoDeadline) {
-            if (const int pick = pickNow(deadline - at); pick != 0) scripted.key(at, "A");
+            // One tick into the dwell: played again, a key on the scan's first
+            // tick would be there before the scan and be thrown away.
+            if (const int pick = pickNow(deadline - at); pick != 0) press(at + 1, "A");
             return;
         }
         // The program waits for a key or a line.
-        if (rowStartsWith(18, " PRESS S TO START THE LESSON")) {
-            scripted.key(at, "S");
-        } else if (rowStartsWith(10, " WRITE YOUR LOGIN NAME, PLEASE.")) {
-            scripted.typeLine(at, loginName);
-        } else if (rowStartsWith(10, " WRITE YOUR SECTION")) {
-            scripted.typeLine(at, section);
-        } else if (rowStartsWith(18, " PRESS C TO CONTINUE.")) {
-            scripted.key(at, "C");
-        } else if (rowStartsWith(2, "PLEASE CHOOSE HOW FAST :")) {
-            scripted.typeLine(at, speed);
-        } else if (rowStartsWith(18, "WRITE THE CORRECT PAST TENSE FORM")) {
-            scripted.typeLine(at, nextAnswer());
+        if (walkOn(at)) return;
+        if (rowStartsWith(18, "WRITE THE CORRECT PAST TENSE FORM")) {
+            typeLine(at, nextAnswer());
         } else if (rowStartsWith(21, "PRESS ANY KEY TO WRITE YOUR ANSWER AGAIN") ||
                    rowStartsWith(19, "  PRESS ANY KEY TO CONTINUE.")) {
-            scripted.key(at, " ");
+            press(at, " ");
         } else if (rowStartsWith(5, "TEACHER'S MENU")) {
             ++menusSeen_;
             if (atMenu) atMenu(*this);
             if (!menuEntries.empty()) {
-                scripted.typeLine(at, menuEntries.front());
+                typeLine(at, menuEntries.front());
                 menuEntries.erase(menuEntries.begin());
             }
         }
+    }
+
+    // On a screen of the walk to the first question: its keys, and true.
+    bool walkOn(Ticks at) {
+        for (size_t i = 0; i + 1 < walk_.size(); ++i) {  // the last one is the question
+            const WalkStep& step = walk_[i];
+            if (!shows(step.row, step.column, step.text)) continue;
+            for (std::string_view keys = step.keys; !keys.empty();) {
+                if (keys.front() != '{') {
+                    const size_t end = std::min(keys.find('{'), keys.size());
+                    for (char c : keys.substr(0, end)) press(at, std::string(1, c));
+                    keys.remove_prefix(end);
+                    continue;
+                }
+                const size_t close = keys.find('}');
+                if (close == std::string_view::npos) {
+                    throw std::runtime_error("a stray { in the steps");
+                }
+                const std::string_view token = keys.substr(0, close + 1);
+                keys.remove_prefix(token.size());
+                if (token == "{ENTER}") {
+                    press(at, "\r");
+                } else if (const std::string* field = walkField(token)) {
+                    for (char c : *field) press(at, std::string(1, c));
+                } else {
+                    throw std::runtime_error("unknown key " + std::string(token) + " in the steps");
+                }
+            }
+            return true;
+        }
+        return false;
+    }
+
+    const std::string* walkField(std::string_view token) const {
+        if (token == "{NAME}") return &loginName;
+        if (token == "{SECTION}") return &section;
+        if (token == "{SPEED}") return &speed;
+        return nullptr;
+    }
+
+    void press(Ticks at, std::string keyText) {
+        played_.push_back({at, keyText});
+        scripted.key(at, std::move(keyText));
+    }
+    void typeLine(Ticks at, std::string_view line) {
+        for (char c : line) press(at, std::string(1, c));
+        press(at, "\r");
     }
 
     // The option to take when the cursor of a choice rests on the one wanted;
@@ -181,6 +243,8 @@ class LessonPlayer final : public Platform {
         return text + std::string(kColumns - text.size(), ' ');
     }
 
+    std::vector<WalkStep> walk_ = readWalkSteps();
+    std::vector<PlayedKey> played_;
     Pixels shown_{};
     int menusSeen_ = 0;
 };

@@ -119,7 +119,7 @@ struct FailureCase {
 TEST_F(PosixSaveTest, FailuresReturnTheErrorAndTouchNothing) {
     const FailureCase cases[] = {
         {"missing directory",
-         [](const std::string&, const std::string& root) { return root + "/gone"; }, ENOENT},
+         [](const std::string&, const std::string& root) { return root + "/gone"; }, kFolderGone},
         {"a file as directory",
          [](const std::string&, const std::string& root) { return root + "/plain"; }, ENOTDIR},
     };

@@ -186,6 +186,9 @@ TEST(ScoreFile, FailedSaveShowsTheReportKeepsTheEarlierFileAndWaitsForAKey) {
         save(h);
         const std::string earlier = h.platform.fileBytes("!AB12.ZF2");
 
+        const std::string namesBefore = h.state.namesAndSections;
+        const std::string scoresBefore = h.state.overallScores;
+
         h.platform.failSaves(c.osError);
         h.platform.setClock({1997, 1, 2, 3, 4, 5, 0});
         h.console.moveCursor(21, 1);
@@ -194,6 +197,9 @@ TEST(ScoreFile, FailedSaveShowsTheReportKeepsTheEarlierFileAndWaitsForAKey) {
         EXPECT_EQ(c.report, h.trimmedRow(23));
         EXPECT_EQ(earlier, h.platform.fileBytes("!AB12.ZF2"));
         EXPECT_EQ(std::vector<std::string>{"!AB12.ZF2"}, h.platform.fileNames());
+        // The lesson is exactly as before the failed save.
+        EXPECT_EQ(namesBefore, h.state.namesAndSections);
+        EXPECT_EQ(scoresBefore, h.state.overallScores);
     }
 }
 
@@ -317,10 +323,11 @@ TEST(ScoreFile, CloseAfterAFailedSaveSavesAgain) {
     };
     ASSERT_FALSE(p.play());
     EXPECT_TRUE(closed);
+    // The only file ever written names the player once: the failed save added nothing.
     const std::string file = p.scripted.fileBytes("!CSTUDE.ZF2");
-    EXPECT_TRUE(
-        file.starts_with("!CSTUDE.ZF2   03-15-1996    10:42:07      STUDENT1OPCSTUDENT1OPC"))
-        << file.substr(0, 80);
+    EXPECT_TRUE(file.starts_with("!CSTUDE.ZF2   03-15-1996    10:42:07      STUDENT1OPC   " +
+                                 kBlanks40 + "OVERALL SCORES FOR STUDENT1:  3\r\n"))
+        << file.substr(0, 160);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "lesson/lesson_pauses.h"
 #include "support/harness.h"
 
 namespace zafirek {
@@ -12,15 +13,15 @@ namespace {
 
 using test::Harness;
 
-constexpr Ticks kFlasherTicks = 5 * (1500 + 1500);
-constexpr Ticks kRightPausesTicks = 1000 + 1500 + 29000;
+constexpr Ticks kFlasherTicks = kWrongFlashes * (kSentenceWrongOnTicks + kSentenceWrongOffTicks);
+constexpr Ticks kRightPausesTicks = kAnswerShownTicks + kCompletedShownTicks + kReadingTicks;
 // Far apart enough that every attempt finds its screen waiting.
 constexpr Ticks kAttemptGap = 100'000;
 
 // A word at the point where the pronunciation question hands it on.
 void beginSentence(Harness& h, int wordNumber, long long score) {
     h.prepareLesson();
-    h.state.dwellTicks = 10000;
+    h.state.dwellTicks = kFastDwellTicks;
     h.seatPlayer("ALI", "OPA", score);
     h.state.wordNumber = wordNumber;
     h.state.logLine() = numberText(wordNumber) + ".  4 RIGHT// 2 RIGHT//";
@@ -249,9 +250,11 @@ TEST(SentenceQuestion, KeysTypedAheadEndTheNextWaitAtOnce) {
     const Ticks rightAt = 100 + kFlasherTicks;
     const AheadCase cases[] = {
         {"board key in the flasher too", 200},
-        {"board key in the 1000-tick pause", rightAt + 500},
-        {"board key in the 1500-tick pause", rightAt + 1000 + 700},
-        {"board key in the 29000-tick pause", rightAt + 2500 + 20000},
+        {"board key while the answer shows", rightAt + kAnswerShownTicks / 2},
+        {"board key while the completed sentence shows",
+         rightAt + kAnswerShownTicks + kCompletedShownTicks / 2},
+        {"board key in the reading pause",
+         rightAt + kAnswerShownTicks + kCompletedShownTicks + kReadingTicks / 2},
         {"board key on the pause's last tick", rightAt + kRightPausesTicks - 1},
     };
     for (const AheadCase& c : cases) {
@@ -283,8 +286,8 @@ TEST(SentenceQuestion, AbortKeyKeepsWhatWasLoggedAndScored) {
         {"in the flasher", "WRAPT", 200, "WRAPT ", -1, ""},
         {"on the hint screen", "WRAPT", 100 + kFlasherTicks + 10, "WRAPT ", -1, ""},
         {"in the pause after the answer", "WRAPPED", 600, "WRAPPED ", 1, ""},
-        {"in the reading pause", "WRAPPED", 100 + 2500 + 100, "WRAPPED ", 1,
-         "SAM WRAPPED THE GIFT."},
+        {"in the reading pause", "WRAPPED", 100 + kAnswerShownTicks + kCompletedShownTicks + 100,
+         "WRAPPED ", 1, "SAM WRAPPED THE GIFT."},
         {"on the score board", "WRAPPED", 100 + kRightPausesTicks + 10, "WRAPPED ", 1,
          "SAM WRAPPED THE GIFT."},
     };

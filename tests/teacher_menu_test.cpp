@@ -198,7 +198,10 @@ TEST(TeacherMenu, FailedSaveAtTheMenuReportsBelowTheEntryAndFourTriesAgain) {
     g.platform.typeLine(30, "4");
     EXPECT_TRUE(run(g));
     EXPECT_EQ("TEACHER'S MENU", g.trimmedRow(5));
-    EXPECT_EQ(3, countOf(g.platform.fileBytes("!CSTUDE.ZF2"), "OVERALL SCORES"));
+    // The failed save added nothing: the header counts the two saves that were written.
+    const std::string file = g.platform.fileBytes("!CSTUDE.ZF2");
+    EXPECT_EQ(2, countOf(file, "OVERALL SCORES"));
+    EXPECT_EQ(2, countOf(file, "STUDENT1OPC"));
 }
 
 // --- the abort key after the lesson, and restart ------------------------------------------

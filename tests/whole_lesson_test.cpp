@@ -1,71 +1,61 @@
-// A whole scripted lesson through the real driver, every question answered
-// right at the first try, up to the hand-over to the stop screen.
+// A whole lesson through the real session, every question answered right at
+// the first try, up to the teacher's menu after the stop screen.
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "lesson/lesson_driver.h"
-#include "support/lesson_script.h"
-#include "support/harness.h"
+#include "lesson/lesson_pauses.h"
+#include "lesson_player.h"
 
 namespace zafirek {
 namespace {
 
-using test::Harness;
+using test::LessonPlayer;
 
 constexpr int kBuiltInVerbs = 73;
 
-struct StopSeen {
-    int wordNumber = 0;
-    Ticks atTick = 0;
-    int calls = 0;
-};
-
 TEST(WholeLesson, AllRightRunsEveryVerbToTheStopScreen) {
-    Harness h;
-    VerbCatalogue catalogue;
-    loadCatalogue(catalogue, h.console);
-    const Ticks lastBoardLeft = scriptRightLesson(h.platform, catalogue);
-    // A pick that went astray leaves a scan cycling; stop it soon after the end.
-    h.platform.setTickLimit(lastBoardLeft + 100 * kFastDwellTicks);
+    LessonPlayer p;  // FAST
+    Ticks stopTick = -1;
+    size_t tonesAtStop = 0;
+    p.onWait = [&](LessonPlayer& q) {
+        if (stopTick < 0 && q.state.wordNumber == kBuiltInVerbs + 1) {
+            stopTick = q.scripted.now();
+            tonesAtStop = q.scripted.tones().size();
+        }
+    };
+    ASSERT_TRUE(p.play()) << "the program ended by itself";
 
-    StopSeen seen;
-    LessonDriver driver(h.state, h.console, [&] {
-        ++seen.calls;
-        seen.wordNumber = h.state.wordNumber;
-        seen.atTick = h.platform.now();
-        ControlTransfer end;
-        end.kind = ControlTransfer::Kind::End;
-        transferControl(end);
-    });
-    try {
-        driver.run();
-        FAIL() << "the driver returned";
-    } catch (const ControlTransfer& transfer) {
-        EXPECT_EQ(ControlTransfer::Kind::End, transfer.kind);
-    } catch (const ScriptExhausted& stuck) {
-        FAIL() << stuck.what() << "; word " << h.state.wordNumber << ", log "
-               << h.state.wordLog[h.state.wordNumber];
-    }
-
-    EXPECT_EQ(1, seen.calls);
-    EXPECT_EQ(kBuiltInVerbs + 1, seen.wordNumber);
-    EXPECT_EQ(lastBoardLeft, seen.atTick);
-    EXPECT_EQ(0u, h.platform.pendingEvents());
-    EXPECT_EQ(3 * kBuiltInVerbs, h.state.roster[1].score);
-    EXPECT_EQ(1, h.state.currentPlayer);
-    EXPECT_TRUE(h.platform.tones().empty());
+    const LessonState& s = p.state;
+    EXPECT_EQ(1, p.menusSeen());
+    EXPECT_EQ(kBuiltInVerbs + 1, s.wordNumber);
+    EXPECT_EQ(0u, p.scripted.pendingEvents());
+    EXPECT_EQ(3 * kBuiltInVerbs, s.roster[1].score);
+    EXPECT_EQ(1, s.currentPlayer);
+    EXPECT_EQ(0u, tonesAtStop);
+    // The player picks one tick after the cursor reaches the right option and
+    // answers every wait for a key at once, so only the lesson's pauses count.
+    Ticks expectedStop = 0;
     for (int word = 1; word <= kBuiltInVerbs; ++word) {
-        const VerbRecord& verb = catalogue[word];
+        const VerbRecord& verb = s.catalogue[word];
+        const Ticks dwells = (verb.spellingCode - 1) + kLabelRiseSteps +
+                             (verb.pronunciationCode - 1) + kLabelRiseSteps;
+        expectedStop += kSpellingBaseFormTicks + dwells * kFastDwellTicks + 2 + kAnswerShownTicks +
+                        kCompletedShownTicks + kReadingTicks;
+    }
+    EXPECT_EQ(expectedStop, stopTick);
+    for (int word = 1; word <= kBuiltInVerbs; ++word) {
+        const VerbRecord& verb = s.catalogue[word];
         const std::string expected = numberText(word) + ".  " + std::to_string(verb.spellingCode) +
                                      " RIGHT// " + std::to_string(verb.pronunciationCode) +
                                      " RIGHT//" + verb.answer + " ";
-        EXPECT_EQ(expected, h.state.wordLog[word]) << "word " << word;
+        EXPECT_EQ(expected, s.wordLog[word]) << "word " << word;
     }
     for (int word = kBuiltInVerbs + 1; word <= kWordLogLines; ++word) {
-        EXPECT_EQ("", h.state.wordLog[word]) << "word " << word;
+        EXPECT_EQ("", s.wordLog[word]) << "word " << word;
     }
-    EXPECT_EQ("I FOUND 1,000 TL IN THE STREET.", h.state.completedSentence);
+    EXPECT_EQ("I FOUND 1,000 TL IN THE STREET.", s.completedSentence);
+    EXPECT_NE("", p.scripted.fileBytes("!CSTUDE.ZF2")) << "the stop screen saved no score file";
 }
 
 }  // namespace

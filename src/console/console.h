@@ -33,7 +33,7 @@ enum class AbortState { Off, Armed, Suspended };
 std::string formatNumber(long long value);
 std::string numberText(long long value);
 
-// The program's error number for an errno value.
+// The program's error number for an errno value or kFolderGone.
 int errorNumberFor(int osError);
 
 // "Error", the number text and, below 256, " at pgm-ctr:" and the location.

@@ -33,6 +33,7 @@ int errorNumberFor(int osError) {
     switch (osError) {
         case ENOSPC:
         case EDQUOT:
+        case EFBIG:  // a file-size limit: to the teacher it is a full disk
             return 61;
         case EROFS:
             return 70;
@@ -42,6 +43,7 @@ int errorNumberFor(int osError) {
         case ENOENT:
             return 53;
         case ENOTDIR:
+        case kFolderGone:
             return 76;
         case EMFILE:
         case ENFILE:

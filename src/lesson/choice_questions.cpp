@@ -3,20 +3,12 @@
 #include <string_view>
 
 #include "lesson/choice_scanner.h"
+#include "lesson/lesson_pauses.h"
 #include "lesson/login.h"
 #include "lesson/screen_lines.h"
 
 namespace zafirek {
 namespace {
-
-
-// Spelling and pronunciation flash "WRONG" at different paces.
-constexpr Ticks kSpellingWrongOnTicks = 5000;
-constexpr Ticks kSpellingWrongOffTicks = 2200;
-constexpr Ticks kPronunciationWrongOnTicks = 2500;
-constexpr Ticks kPronunciationWrongOffTicks = 1500;
-constexpr Ticks kSpellingBaseFormTicks = 1000;
-constexpr Ticks kSpellingAfterWrongTicks = 2000;
 
 void logChoice(LessonState& state, Console& console, int choiceNumber) {
     console.stepBoundary();

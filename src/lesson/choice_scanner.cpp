@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "lesson/lesson_pauses.h"
 #include "lesson/screen_lines.h"
+
 namespace zafirek {
 namespace {
 
@@ -11,6 +13,7 @@ constexpr int kWrongRow = 15;
 constexpr int kWrongColumn = 10;
 constexpr int kLabelStartRow = 18;
 constexpr int kLabelEndRow = 13;
+static_assert(kLabelStartRow - kLabelEndRow + 1 == kLabelRiseSteps);
 constexpr std::string_view kCursorText = "XXXXX";
 constexpr std::string_view kCursorEraser = "     ";
 constexpr std::string_view kWrongText = "WRONG";
@@ -42,7 +45,7 @@ int scanChoice(LessonState& state, Console& console) {
 }
 
 void flashWrong(Console& console, Ticks onTicks, Ticks offTicks) {
-    for (int flash = 0; flash < 5; ++flash) {
+    for (int flash = 0; flash < kWrongFlashes; ++flash) {
         writeLineAt(console, kWrongRow, kWrongColumn, kWrongText);
         console.pauseTicks(onTicks);
         writeLineAt(console, kWrongRow, kWrongColumn, kWrongEraser);

@@ -5,13 +5,10 @@
 #include <functional>
 
 #include "console/console.h"
+#include "lesson/lesson_pauses.h"
 #include "lesson/lesson_state.h"
 
 namespace zafirek {
-
-inline constexpr Ticks kSlowDwellTicks = 30000;
-inline constexpr Ticks kMediumDwellTicks = 20000;
-inline constexpr Ticks kFastDwellTicks = 10000;
 
 class LessonDriver {
 public:

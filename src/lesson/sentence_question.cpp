@@ -3,6 +3,7 @@
 #include <string>
 
 #include "lesson/choice_scanner.h"
+#include "lesson/lesson_pauses.h"
 #include "lesson/login.h"
 #include "lesson/screen_lines.h"
 
@@ -10,11 +11,6 @@ namespace zafirek {
 namespace {
 
 constexpr char kBlankMarker = '-';
-constexpr Ticks kWrongOnTicks = 1500;
-constexpr Ticks kWrongOffTicks = 1500;
-constexpr Ticks kAnswerShownTicks = 1000;
-constexpr Ticks kCompletedShownTicks = 1500;
-constexpr Ticks kReadingTicks = 29000;
 
 void writeHeader(LessonState& state, Console& console) {
     writeLineAt(console, 1, 1, state.player().loginName);
@@ -55,7 +51,7 @@ void askSentence(LessonState& state, Console& console) {
         if (typedAnswer != state.verb().answer) {
             beepLine(console);
             addToScore(state, console, -1);
-            flashWrong(console, kWrongOnTicks, kWrongOffTicks);
+            flashWrong(console, kSentenceWrongOnTicks, kSentenceWrongOffTicks);
             showHint(console, state.verb().answer);
             continue;
         }

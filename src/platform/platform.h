@@ -30,6 +30,10 @@ struct LocalTime {
     int hundredths = 0;
 };
 
+// What the file and program operations return in place of ENOENT when the
+// folder they work in no longer exists (removed while the program ran).
+inline constexpr int kFolderGone = -1;
+
 class Platform {
 public:
     virtual ~Platform() = default;
@@ -52,12 +56,12 @@ public:
     // Local date and time with hundredths.
     virtual LocalTime localTime() = 0;
     // Writes `bytes` as the file `name` in the current directory; an earlier file of that
-    // name is replaced only by a complete new one. Returns 0 or an errno value.
+    // name is replaced only by a complete new one. Returns 0, an errno value or kFolderGone.
     virtual int saveFile(const std::string& name, std::string_view bytes) = 0;
-    // 0 when `name` is a program file that can be started, else an errno value.
+    // 0 when `name` is a program file that can be started, else an errno value or kFolderGone.
     virtual int checkProgram(const std::string& name) = 0;
     // Puts the display back and replaces this process by the program. Returns (an errno
-    // value) only when that failed.
+    // value or kFolderGone) only when that failed.
     virtual int execProgram(const std::string& name) = 0;
     // Puts back the display the program found at start. Safe to call twice.
     virtual void restoreDisplay() = 0;

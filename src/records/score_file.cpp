@@ -67,7 +67,14 @@ std::string diskFileName(const LessonState& state) {
     return name;
 }
 
-std::string fileBytes(const LessonState& state, std::string_view date, std::string_view time) {
+// The two header accumulators as one save leaves them.
+struct HeaderEntries {
+    std::string namesAndSections;
+    std::string overallScores;
+};
+
+std::string fileBytes(const LessonState& state, const HeaderEntries& header, std::string_view date,
+                      std::string_view time) {
     ScoreFileText file;
     file.write(scoreFileName(state));
     file.nextZone();
@@ -75,9 +82,9 @@ std::string fileBytes(const LessonState& state, std::string_view date, std::stri
     file.nextZone();
     file.write(time);
     file.nextZone();
-    file.write(state.namesAndSections);
+    file.write(header.namesAndSections);
     file.nextZone();
-    file.write(state.overallScores);
+    file.write(header.overallScores);
     file.endLine();
 
     file.write(state.spellingLegend);
@@ -97,34 +104,40 @@ std::string fileBytes(const LessonState& state, std::string_view date, std::stri
 // What the file holds apart from the clock, with the scores besides: equal
 // values mean a new save would tell the teacher nothing new.
 std::string recordedContent(const LessonState& state) {
-    std::string content = fileBytes(state, "", "");
+    std::string content =
+        fileBytes(state, {state.namesAndSections, state.overallScores}, "", "");
     for (int k = 1; k <= state.playerCount; ++k) {
         content += '\0' + numberText(state.roster[k].score);
     }
     return content;
 }
 
-void appendPlayerEntries(LessonState& state, Console& console, int k) {
+void appendPlayerEntries(HeaderEntries& header, const LessonState& state, Console& console,
+                         int k) {
     const Player& player = state.roster[k];
     console.stepBoundary();
-    state.namesAndSections += player.loginName + player.section;
+    header.namesAndSections += player.loginName + player.section;
     console.stepBoundary();
-    state.overallScores +=
+    header.overallScores +=
         "OVERALL SCORES FOR " + player.loginName + ": " + numberText(player.score);
 }
 
 // Builds the file and puts it on disk in one platform call. No key is read
 // inside, so an F10 is acted on before the first change or after the rename.
-// Returns 0 or the program's error number.
-int writeScoreFile(LessonState& state, Console& console) {
+// The lesson takes the new header entries only once the file is written, so
+// that the header counts the saves that reached the disk. Returns 0 or the
+// program's error number.
+int writeScoreFile(LessonState& state, const HeaderEntries& header, Console& console) {
     const std::string date = console.dateText();
     const std::string time = console.timeText();
-    const std::string bytes = fileBytes(state, date, time);
+    const std::string bytes = fileBytes(state, header, date, time);
     if (const int osError = console.saveFile(diskFileName(state), bytes); osError != 0) {
         // What is on disk no longer tells what the lesson holds.
         state.contentOfLastSave.clear();
         return errorNumberFor(osError);
     }
+    state.namesAndSections = header.namesAndSections;
+    state.overallScores = header.overallScores;
     state.contentOfLastSave = recordedContent(state);
     return 0;
 }
@@ -142,12 +155,13 @@ std::string scoreFileName(const LessonState& state) {
 
 void saveScores(LessonState& state, Console& console) {
     const int count = state.playerCount;
+    HeaderEntries header{state.namesAndSections, state.overallScores};
     for (int k = 1; k <= count; ++k) {
         console.writeText(kSavingMessage);
         console.newline();
-        appendPlayerEntries(state, console, k);
+        appendPlayerEntries(header, state, console, k);
     }
-    const int errorNumber = writeScoreFile(state, console);
+    const int errorNumber = writeScoreFile(state, header, console);
     if (errorNumber == 0) return;
 
     // A full or write-protected disk must not end the lesson: the earlier file
@@ -164,8 +178,9 @@ void saveBeforeClosing(LessonState& state, Console& console) {
     // The window is going away: a pending F10 no longer matters, nothing is
     // written on the screen and no key is waited for.
     console.resetAbortKey();
-    for (int k = 1; k <= state.playerCount; ++k) appendPlayerEntries(state, console, k);
-    if (const int errorNumber = writeScoreFile(state, console); errorNumber != 0) {
+    HeaderEntries header{state.namesAndSections, state.overallScores};
+    for (int k = 1; k <= state.playerCount; ++k) appendPlayerEntries(header, state, console, k);
+    if (const int errorNumber = writeScoreFile(state, header, console); errorNumber != 0) {
         console.fatalError(errorNumber, FailSite::SaveScores);
     }
 }

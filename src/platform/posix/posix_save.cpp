@@ -1,17 +1,67 @@
 // Score files are written whole or not at all: a crash, a power cut or a full
-// disk in the middle of a save must never cost the teacher the earlier file.
+// disk in the middle of a save must never cost the teacher the earlier file,
+// and a save killed part-way must not leave its temporary file behind.
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 
 #include "platform/posix/posix_system.h"
+#include "platform/posix/posix_temporaries.h"
 
 namespace zafirek {
 namespace {
 
 constexpr int kTemporaryNameAttempts = 100;
+constexpr mode_t kNewFileMode = 0644;
+constexpr int kNoModeToKeep = -1;
+
+// A file-size limit (ulimit -f) must fail the write with EFBIG instead of
+// ending the program. Ignored only while a save runs, so that a program we
+// hand over to finds the signal as we found it.
+class FileSizeSignalIgnored {
+  public:
+    FileSizeSignalIgnored() {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        saved_ = ::sigaction(SIGXFSZ, &ignore, &found_) == 0;
+    }
+    ~FileSizeSignalIgnored() {
+        if (saved_) ::sigaction(SIGXFSZ, &found_, nullptr);
+    }
+    FileSizeSignalIgnored(const FileSizeSignalIgnored&) = delete;
+    FileSizeSignalIgnored& operator=(const FileSizeSignalIgnored&) = delete;
+
+  private:
+    struct sigaction found_ {};
+    bool saved_ = false;
+};
+
+class FileDescriptor {
+  public:
+    explicit FileDescriptor(int fd = -1) : fd_(fd) {}
+    ~FileDescriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd_; }
+    // Closes now; close can report a write that failed late (quota, network
+    // file systems).
+    int close() {
+        const int fd = fd_;
+        fd_ = -1;
+        return ::close(fd) == 0 || errno == EINTR ? 0 : errno;
+    }
+
+  private:
+    int fd_ = -1;
+};
 
 int writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -35,13 +85,9 @@ int syncFile(int fd) {
 
 // The rename is only durable once the directory entry is on the disk too. A
 // file system that cannot sync a directory has nothing more to give us.
-int syncDirectory(const std::string& dir) {
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return 0;
-    int error = syncFile(fd);
-    ::close(fd);
-    if (error == EINVAL || error == ENOTSUP || error == EOPNOTSUPP) error = 0;
-    return error;
+int syncDirectory(int dirFd) {
+    const int error = syncFile(dirFd);
+    return error == EINVAL || error == ENOTSUP || error == EOPNOTSUPP ? 0 : error;
 }
 
 // A plain name in `dir`: never a path, never the directory itself or its parent.
@@ -50,43 +96,142 @@ bool isPlainName(const std::string& name) {
            name.find('\0') == std::string::npos;
 }
 
+std::string nextTemporaryName(const std::string& name) {
+    static std::atomic<unsigned> serial{0};
+    return temporaryName(name, ::getpid(), serial.fetch_add(1));
+}
+
+// The file that is replaced. A file we could not open for writing is not
+// replaced either: a teacher who made it read-only meant it. Its permission
+// bits go to the new file; `mode` stays kNoModeToKeep when there is none.
+int checkReplaced(int dirFd, const std::string& name, int& mode) {
+    struct stat info {};
+    if (::fstatat(dirFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        return errno == ENOENT ? 0 : errno;
+    }
+    // A link or anything else under the name is replaced by a plain file (or,
+    // a directory, refused by the rename), as before.
+    if (!S_ISREG(info.st_mode)) return 0;
+    if (::faccessat(dirFd, name.c_str(), W_OK, AT_EACCESS) != 0) return errno;
+    mode = static_cast<int>(info.st_mode & 0777);
+    return 0;
+}
+
+// Puts the written file under its temporary name; the caller renames it.
 // Created exclusively and never through a symbolic link, so whatever lies in
 // the directory under our temporary name is never opened or overwritten.
-int createTemporary(const std::string& dir, const std::string& name, std::string& path) {
-    static std::atomic<unsigned> serial{0};
+int createNamedTemporary(int dirFd, const std::string& name, std::string& temporary) {
     for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
-        path = dir + "/." + name + "." + std::to_string(::getpid()) + "." +
-               std::to_string(serial.fetch_add(1)) + ".tmp";
-        const int fd =
-            ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        temporary = nextTemporaryName(name);
+        const int fd = ::openat(dirFd, temporary.c_str(),
+                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kNewFileMode);
         if (fd >= 0) return fd;
         if (errno != EEXIST) return -errno;
     }
     return -EEXIST;
 }
 
-}  // namespace
+// What a system without /proc, without the right to link by descriptor or
+// without unnamed files at all says; the save then goes the named way.
+bool unsupportedHere(int error) {
+    return error == ENOENT || error == EPERM || error == ENOSYS || error == ENOTSUP ||
+           error == EOPNOTSUPP || error == EINVAL || error == EISDIR || error == EXDEV;
+}
 
-int posixSaveFile(const std::string& dirIn, const std::string& name, std::string_view bytes) {
-    if (!isPlainName(name)) return EINVAL;
-    const std::string dir = dirIn.empty() ? std::string(".") : dirIn;
-
-    std::string temporaryPath;
-    const int fd = createTemporary(dir, name, temporaryPath);
-    if (fd < 0) return -fd;
-
-    int error = writeAll(fd, bytes);
-    if (error == 0) error = syncFile(fd);
-    // close can report a write that failed late (quota, network file systems).
-    if (::close(fd) != 0 && error == 0 && errno != EINTR) error = errno;
-    if (error == 0 && ::rename(temporaryPath.c_str(), (dir + "/" + name).c_str()) != 0) {
-        error = errno;
+// Gives the unnamed file a temporary name once it is complete. Without /proc
+// only a privileged process may link by descriptor; -ENOTSUP then means
+// "write it again the named way".
+int linkUnnamed(int fd, int dirFd, const std::string& name, std::string& temporary) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+        temporary = nextTemporaryName(name);
+        if (::linkat(AT_FDCWD, self.c_str(), dirFd, temporary.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            return 0;
+        }
+        if (errno == EEXIST) continue;
+        if (!unsupportedHere(errno)) return -errno;
+        if (::linkat(fd, "", dirFd, temporary.c_str(), AT_EMPTY_PATH) == 0) return 0;
+        if (errno == EEXIST) continue;
+        return unsupportedHere(errno) ? -ENOTSUP : -errno;
     }
-    if (error != 0) {
-        ::unlink(temporaryPath.c_str());
+    return -EEXIST;
+}
+
+// Writes and syncs; the lock tells a later save that we are alive.
+int fillAndSync(const FileDescriptor& file, std::string_view bytes, int mode) {
+    ::flock(file.get(), LOCK_EX | LOCK_NB);
+    // Best effort: a file system without permission bits has none to keep.
+    if (mode != kNoModeToKeep) ::fchmod(file.get(), static_cast<mode_t>(mode));
+    int error = writeAll(file.get(), bytes);
+    if (error == 0) error = syncFile(file.get());
+    return error;
+}
+
+int replaceWith(int dirFd, const std::string& temporary, const std::string& name) {
+    if (::renameat(dirFd, temporary.c_str(), dirFd, name.c_str()) != 0) {
+        const int error = errno;
+        ::unlinkat(dirFd, temporary.c_str(), 0);
         return error;
     }
-    return syncDirectory(dir);
+    return syncDirectory(dirFd);
+}
+
+// Nothing has a name until it is complete: a kill part-way leaves nothing.
+// -ENOTSUP when the file system or the system cannot do it.
+int saveUnnamed(int dirFd, const std::string& name, std::string_view bytes, int mode) {
+    FileDescriptor file(::openat(dirFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, kNewFileMode));
+    if (file.get() < 0) {
+        // ENOENT here is the folder itself, for the named way to report.
+        const int error = errno;
+        return unsupportedHere(error) ? -ENOTSUP : error;
+    }
+    if (const int error = fillAndSync(file, bytes, mode); error != 0) return error;
+    std::string temporary;
+    if (const int linked = linkUnnamed(file.get(), dirFd, name, temporary); linked != 0) {
+        return linked == -ENOTSUP ? linked : -linked;
+    }
+    if (const int error = file.close(); error != 0) {
+        ::unlinkat(dirFd, temporary.c_str(), 0);
+        return error;
+    }
+    return replaceWith(dirFd, temporary, name);
+}
+
+int saveNamed(int dirFd, const std::string& name, std::string_view bytes, int mode) {
+    std::string temporary;
+    FileDescriptor file(createNamedTemporary(dirFd, name, temporary));
+    if (file.get() < 0) return -file.get();
+    int error = fillAndSync(file, bytes, mode);
+    if (const int closed = file.close(); error == 0) error = closed;
+    if (error != 0) {
+        ::unlinkat(dirFd, temporary.c_str(), 0);
+        return error;
+    }
+    return replaceWith(dirFd, temporary, name);
+}
+
+int save(const std::string& dir, const std::string& name, std::string_view bytes,
+         SaveMethod method) {
+    const FileDescriptor dirFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dirFd.get() < 0) return errno;
+    int mode = kNoModeToKeep;
+    if (const int error = checkReplaced(dirFd.get(), name, mode); error != 0) return error;
+    removeDeadTemporaries(dirFd.get(), name);
+    if (method == SaveMethod::Unnamed) {
+        const int result = saveUnnamed(dirFd.get(), name, bytes, mode);
+        if (result != -ENOTSUP) return result;
+    }
+    return saveNamed(dirFd.get(), name, bytes, mode);
+}
+
+}  // namespace
+
+int posixSaveFile(const std::string& dirIn, const std::string& name, std::string_view bytes,
+                  SaveMethod method) {
+    if (!isPlainName(name)) return EINVAL;
+    const std::string dir = dirIn.empty() ? std::string(".") : dirIn;
+    const FileSizeSignalIgnored noSizeSignal;
+    return folderAwareError(save(dir, name, bytes, method), dir);
 }
 
 }  // namespace zafirek

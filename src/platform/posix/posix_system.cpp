@@ -15,6 +15,19 @@ std::string programPath(const std::string& name) {
     return name.find('/') == std::string::npos ? "./" + name : name;
 }
 
+std::string programFolder(const std::string& name) {
+    const std::size_t slash = name.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : name.substr(0, slash);
+}
+
+// A removed folder can still be the current directory: it then has no links.
+bool folderGone(const std::string& dir) {
+    struct stat info {};
+    if (stat(dir.c_str(), &info) != 0) return errno == ENOENT || errno == ENOTDIR;
+    return info.st_nlink == 0;
+}
+
 }  // namespace
 
 Ticks monotonicTicks() {
@@ -32,11 +45,15 @@ LocalTime systemLocalTime() {
             local.tm_min,        local.tm_sec,     static_cast<int>(now.tv_nsec / 10'000'000)};
 }
 
+int folderAwareError(int error, const std::string& dir) {
+    return error != 0 && error != kFolderGone && folderGone(dir) ? kFolderGone : error;
+}
+
 int posixCheckProgram(const std::string& name) {
-    if (name.empty()) return ENOENT;
+    if (name.empty()) return folderAwareError(ENOENT, ".");
     const std::string path = programPath(name);
     struct stat info {};
-    if (stat(path.c_str(), &info) != 0) return errno;
+    if (stat(path.c_str(), &info) != 0) return folderAwareError(errno, programFolder(name));
     if (!S_ISREG(info.st_mode)) return EACCES;
     if (access(path.c_str(), X_OK) != 0) return errno;
     return 0;
@@ -46,7 +63,7 @@ int posixExecProgram(const std::string& name) {
     const std::string path = programPath(name);
     char* const argv[] = {const_cast<char*>(name.c_str()), nullptr};
     execv(path.c_str(), argv);
-    return errno;
+    return folderAwareError(errno, programFolder(name));
 }
 
 }  // namespace zafirek

@@ -12,14 +12,28 @@ namespace zafirek {
 Ticks monotonicTicks();
 LocalTime systemLocalTime();
 
+// How a save keeps its temporary file: unnamed until complete where the file
+// system allows it (falling back to Named), or named from the start.
+enum class SaveMethod { Unnamed, Named };
+
 // Writes `bytes` as `dir`/`name` through a temporary file in the same
-// directory, synced and renamed over the old name. 0 or an errno value.
-int posixSaveFile(const std::string& dir, const std::string& name, std::string_view bytes);
+// directory, synced and renamed over the old name, with the old file's
+// permission bits. A file we may not write is not replaced (EACCES). Clears
+// away the temporary files of `name` that a killed save left. A file-size
+// limit gives EFBIG. 0, an errno value or kFolderGone.
+int posixSaveFile(const std::string& dir, const std::string& name, std::string_view bytes,
+                  SaveMethod method = SaveMethod::Unnamed);
 
 // 0 when `name` (in the current directory unless it holds a path) is an
-// executable regular file; else ENOENT, EACCES, ...
+// executable regular file; else ENOENT, EACCES, ..., or kFolderGone.
 int posixCheckProgram(const std::string& name);
-// execv of the program, never through a shell; returns an errno value on failure.
+// execv of the program, never through a shell; returns an errno value or
+// kFolderGone on failure.
 int posixExecProgram(const std::string& name);
+
+// `error`, or kFolderGone when the folder `dir` itself no longer exists:
+// removed, even while it is still the current directory. File systems differ
+// in what they say then (ENOENT, EPERM, ...), so the folder is asked.
+int folderAwareError(int error, const std::string& dir);
 
 }  // namespace zafirek

@@ -94,6 +94,9 @@ class TerminalPlatform final : public Platform {
     }
 
     bool open(std::string& whyNot) {
+        // A stop during set-up waits until the terminal is fully ours (or given
+        // back after a failure), then is acted on as any other.
+        const StopSignalsHeld noStopMeanwhile;
         if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
             whyNot = "standard input and output are not a terminal";
             return false;
@@ -104,7 +107,8 @@ class TerminalPlatform final : public Platform {
             whyNot = std::string("cannot read the terminal modes: ") + std::strerror(errno);
             return false;
         }
-        // Ours before ncurses looks, so it leaves SIGINT, SIGTERM and SIGWINCH to us.
+        // Ours before ncurses looks, so it leaves SIGINT, SIGTERM, SIGWINCH and
+        // SIGTSTP to us.
         if (!installTerminalSignals()) {
             whyNot = std::string("cannot set up signals: ") + std::strerror(errno);
             return false;
@@ -129,7 +133,8 @@ class TerminalPlatform final : public Platform {
             removeTerminalSignals();
             return false;
         }
-        armCrashRestore(foundModes_, resetBytesFromTerminfo());
+        resetBytes_ = resetBytesFromTerminfo();
+        armCrashRestore(foundModes_, resetBytes_);
         raw();  // Ctrl+C, Ctrl+Z, Ctrl+S arrive as keys
         noecho();
         nonl();
@@ -197,6 +202,7 @@ class TerminalPlatform final : public Platform {
 
     void waitTonesDone() override {
         for (;;) {
+            if (open_ && takeStopSignal()) stopAndComeBack();
             ringDueBells();
             const Ticks real = monotonicTicks();
             if (real >= bells_.doneAt()) return;
@@ -219,13 +225,13 @@ class TerminalPlatform final : public Platform {
 
     void restoreDisplay() override {
         if (!open_) return;
+        // A stop meanwhile waits until the terminal is the shell's again, and
+        // then stops us as it would any program; ncurses never sees it.
+        const StopSignalsHeld noStopMeanwhile;
         open_ = false;
-        disarmCrashRestore();
-        if (foundCursor_ != ERR) curs_set(foundCursor_);
-        endwin();
-        std::fflush(stdout);
-        tcsetattr(STDIN_FILENO, TCSADRAIN, &foundModes_);
+        giveTerminalBack();
         removeTerminalSignals();
+        if (takeStopSignal()) raise(SIGTSTP);  // asked for before, not yet acted on
     }
 
   private:
@@ -235,6 +241,40 @@ class TerminalPlatform final : public Platform {
         if (!open_) return;
         if (takeResizeSignal()) fitToTerminal();
         ringDueBells();
+        // Keys typed before a stop are read first: they wait for the lesson.
+        readWaitingKeys();
+        if (takeStopSignal()) stopAndComeBack();
+        if (takeContinueSignal()) takeTerminalAgain();
+    }
+
+    void giveTerminalBack() {
+        disarmCrashRestore();
+        if (foundCursor_ != ERR) curs_set(foundCursor_);
+        endwin();
+        std::fflush(stdout);
+        tcsetattr(STDIN_FILENO, TCSADRAIN, &foundModes_);
+    }
+
+    // A stop from outside: the terminal goes back to the shell as we found it,
+    // and the lesson stands still until we are continued.
+    void stopAndComeBack() {
+        clock_.pause(monotonicTicks());
+        giveTerminalBack();
+        stopThisProcess();
+        takeContinueSignal();  // the continue this stop waited for
+        takeTerminalAgain();
+    }
+
+    // After a continue the terminal may hold anything: our modes, our screen
+    // and every cell are put back whole.
+    void takeTerminalAgain() {
+        if (!isendwin()) endwin();
+        armCrashRestore(foundModes_, resetBytes_);
+        fitToTerminal();
+        curs_set(0);
+    }
+
+    void readWaitingKeys() {
         if (inputGone_) return;
         for (;;) {
             int code = 0;
@@ -407,6 +447,7 @@ class TerminalPlatform final : public Platform {
     bool inputGone_ = false;
     int foundCursor_ = ERR;
     termios foundModes_{};
+    std::string resetBytes_;
 
     Pixels pixels_{};
     Pixels shownPixels_{};

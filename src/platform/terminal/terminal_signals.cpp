@@ -14,6 +14,8 @@ namespace {
 
 volatile std::sig_atomic_t gCloseSignalled = 0;
 volatile std::sig_atomic_t gResized = 0;
+volatile std::sig_atomic_t gStopSignalled = 0;
+volatile std::sig_atomic_t gContinued = 0;
 volatile std::sig_atomic_t gCrashArmed = 0;
 int gWakePipe[2] = {-1, -1};
 
@@ -21,7 +23,10 @@ termios gCrashModes{};
 std::array<char, 256> gResetBytes{};
 std::size_t gResetLength = 0;
 
-constexpr std::array<int, 4> kNoticeSignals = {SIGTERM, SIGHUP, SIGINT, SIGWINCH};
+// SIGTSTP is ours too, and before ncurses looks: its own handler redraws from
+// inside the signal, which crashes when the stop arrives while ncurses ends,
+// and drops the keys typed ahead.
+constexpr std::array<int, 6> kNoticeSignals = {SIGTERM, SIGHUP, SIGINT, SIGWINCH, SIGTSTP, SIGCONT};
 constexpr std::array<int, 6> kCrashSignals = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGQUIT};
 
 std::array<struct sigaction, kNoticeSignals.size()> gOldNotice{};
@@ -38,6 +43,10 @@ void wake() {
 void onNotice(int sig) {
     if (sig == SIGWINCH) {
         gResized = 1;
+    } else if (sig == SIGTSTP) {
+        gStopSignalled = 1;
+    } else if (sig == SIGCONT) {
+        gContinued = 1;
     } else {
         gCloseSignalled = 1;
     }
@@ -82,7 +91,10 @@ bool installTerminalSignals() {
     action.sa_flags = SA_RESTART;
     action.sa_handler = onNotice;
     for (std::size_t i = 0; i < kNoticeSignals.size(); ++i) {
-        sigaction(kNoticeSignals[i], &action, &gOldNotice[i]);
+        sigaction(kNoticeSignals[i], nullptr, &gOldNotice[i]);
+        // A stop signal ignored by whoever started us stays ignored.
+        if (kNoticeSignals[i] == SIGTSTP && gOldNotice[i].sa_handler == SIG_IGN) continue;
+        sigaction(kNoticeSignals[i], &action, nullptr);
     }
     struct sigaction crash {};
     sigemptyset(&crash.sa_mask);
@@ -136,5 +148,43 @@ bool takeResizeSignal() {
     gResized = 0;
     return true;
 }
+
+bool takeStopSignal() {
+    if (!gStopSignalled) return false;
+    gStopSignalled = 0;
+    return true;
+}
+
+bool takeContinueSignal() {
+    if (!gContinued) return false;
+    gContinued = 0;
+    return true;
+}
+
+void stopThisProcess() {
+    struct sigaction ours {};
+    struct sigaction stop {};
+    stop.sa_handler = SIG_DFL;
+    sigemptyset(&stop.sa_mask);
+    sigaction(SIGTSTP, &stop, &ours);
+    sigset_t tstp;
+    sigemptyset(&tstp);
+    sigaddset(&tstp, SIGTSTP);
+    sigset_t found;
+    sigprocmask(SIG_UNBLOCK, &tstp, &found);
+    // Stops here until SIGCONT; nothing happens in an orphaned process group.
+    raise(SIGTSTP);
+    sigprocmask(SIG_SETMASK, &found, nullptr);
+    sigaction(SIGTSTP, &ours, nullptr);
+}
+
+StopSignalsHeld::StopSignalsHeld() {
+    sigset_t tstp;
+    sigemptyset(&tstp);
+    sigaddset(&tstp, SIGTSTP);
+    sigprocmask(SIG_BLOCK, &tstp, &found_);
+}
+
+StopSignalsHeld::~StopSignalsHeld() { sigprocmask(SIG_SETMASK, &found_, nullptr); }
 
 }  // namespace zafirek

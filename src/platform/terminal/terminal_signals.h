@@ -1,9 +1,12 @@
 // Signals while the terminal is ours. SIGTERM, SIGHUP and SIGINT ask the program
-// to close; SIGWINCH tells of a new size; both wake the input wait through a
-// pipe. A crash signal puts the terminal back as far as a handler can, then
-// lets the signal take its course.
+// to close; SIGWINCH tells of a new size; SIGTSTP asks it to give the terminal
+// back and stop, SIGCONT to take it again; all wake the input wait through a
+// pipe and are acted on there, never inside the handler. A crash signal puts
+// the terminal back as far as a handler can, then lets the signal take its
+// course.
 #pragma once
 
+#include <signal.h>
 #include <termios.h>
 
 #include <string_view>
@@ -27,5 +30,24 @@ void drainWakePipe();
 bool closeSignalled();
 // True once per SIGWINCH received since the last call.
 bool takeResizeSignal();
+// The same for SIGTSTP and SIGCONT.
+bool takeStopSignal();
+bool takeContinueSignal();
+
+// Stops the process as SIGTSTP's default action does; returns once continued.
+void stopThisProcess();
+
+// A stop signal waits while this object lives (the terminal changing hands),
+// and arrives when it goes.
+class StopSignalsHeld {
+  public:
+    StopSignalsHeld();
+    ~StopSignalsHeld();
+    StopSignalsHeld(const StopSignalsHeld&) = delete;
+    StopSignalsHeld& operator=(const StopSignalsHeld&) = delete;
+
+  private:
+    sigset_t found_{};
+};
 
 }  // namespace zafirek

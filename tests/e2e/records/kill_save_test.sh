@@ -1,6 +1,8 @@
 #!/bin/bash
 # SIGKILL in the middle of a save: the file under the score file's name is
-# always a whole one, the earlier save or the new one, never a part.
+# always a whole one, the earlier save or the new one, never a part, and
+# temporary files do not pile up: a kill leaves at most one, and the next save
+# of the same file clears it away.
 #   $1: the terminal program, $2: the save helper
 . "$(dirname "$0")/../terminal/tmux_lib.sh"
 HAMMER=$(readlink -f "${2:?usage: $0 zafirek2-term save-helper}")
@@ -8,7 +10,6 @@ HAMMER=$(readlink -f "${2:?usage: $0 zafirek2-term save-helper}")
 
 PROGRAM_TRIALS=${PROGRAM_TRIALS:-4}
 HAMMER_TRIALS=${HAMMER_TRIALS:-20}
-KILLED_MID_SAVE=0
 
 random_pause() { sleep "0.$(printf '%03d' $((RANDOM % $1)))"; }
 
@@ -40,7 +41,6 @@ for trial in $(seq "$PROGRAM_TRIALS"); do
     expect_at 5 1 "TEACHER'S MENU"
     scorefile="$WORK/!AAYSE.ZF2"
     check_score_file "$scorefile"
-    before=$(temporary_files "$WORK")
     saves=()
     for _ in $(seq 300); do saves+=(4 Enter); done
     keys "${saves[@]}"
@@ -48,33 +48,34 @@ for trial in $(seq "$PROGRAM_TRIALS"); do
     kill -9 "$PROGRAM_PID"
     wait_until "the killed program to go" program_ended
     check_score_file "$scorefile"
-    after=$(temporary_files "$WORK")
-    [ "$after" -le $((before + 1)) ] || fail "more than one temporary file left by one kill"
-    KILLED_MID_SAVE=$((KILLED_MID_SAVE + after - before))
+    left=$(temporary_files "$WORK")
+    [ "$left" -le 1 ] || fail "$left temporary files in the folder after $trial kills"
     tm kill-server 2>/dev/null
 done
-echo "program: $PROGRAM_TRIALS kills, $KILLED_MID_SAVE of them in the middle of a save"
+echo "program: $PROGRAM_TRIALS kills"
 
 # A helper saving a 1 MiB file without a pause: most kills land mid-write.
 HAMMER_DIR="$WORK/hammer"
 mkdir -p "$HAMMER_DIR"
 hammer_mid_save=0
+PHASE="$WORK/phase"
 for trial in $(seq "$HAMMER_TRIALS"); do
-    before=$(temporary_files "$HAMMER_DIR")
-    "$HAMMER" "$HAMMER_DIR" '!CSTUDE.ZF2' &
+    rm -f "$PHASE"
+    "$HAMMER" "$HAMMER_DIR" '!CSTUDE.ZF2' "$PHASE" &
     pid=$!
     wait_until "the first save" test -f "$HAMMER_DIR/!CSTUDE.ZF2"
+    wait_until "the helper to start saving" test -s "$PHASE"
     random_pause 150
     kill -9 "$pid"
     wait "$pid" 2>/dev/null
+    [ "$(cat "$PHASE")" = 1 ] && hammer_mid_save=$((hammer_mid_save + 1))
     file="$HAMMER_DIR/!CSTUDE.ZF2"
     [ "$(stat -c %s "$file")" = 1048576 ] || fail "helper's file cut to $(stat -c %s "$file") bytes"
     first=$(head -1 "$file")
     last=$(tail -1 "$file")
     [ "${first#SAVE }" = "${last#END }" ] || fail "helper's file mixed: '$first' ... '$last'"
-    after=$(temporary_files "$HAMMER_DIR")
-    [ "$after" -le $((before + 1)) ] || fail "more than one temporary file left by one kill"
-    hammer_mid_save=$((hammer_mid_save + after - before))
+    left=$(temporary_files "$HAMMER_DIR")
+    [ "$left" -le 1 ] || fail "$left temporary files in the folder after $trial kills"
 done
 echo "helper: $HAMMER_TRIALS kills, $hammer_mid_save of them in the middle of a save"
 [ "$hammer_mid_save" -gt 0 ] || fail "no kill landed in the middle of a save"

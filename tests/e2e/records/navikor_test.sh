@@ -7,7 +7,7 @@
 
 to_menu() {
     start_program
-    expect_at 18 2 "PRESS S TO START THE LESSON"
+    wait_step title
     keys F10
     expect_at 5 1 "TEACHER'S MENU"
     expect_at 21 1 "YOUR CHOICE: ?"

@@ -7,7 +7,7 @@ set -euo pipefail
 # Every wait below is bounded; this bounds them all, well inside the test's own
 # time-out, so that the clean-up always runs.
 if [ -z "${E2E_BOUNDED:-}" ]; then
-    E2E_BOUNDED=1 exec timeout -s TERM 200 bash "$0" "$@"
+    E2E_BOUNDED=1 exec timeout -s TERM 540 bash "$0" "$@"
 fi
 [ -n "${E2E_TRACE:-}" ] && set -x
 
@@ -16,7 +16,7 @@ program=$(realpath "$2")
 probe=$(realpath "$3")
 
 work=$(mktemp -d /tmp/zafirek-e2e.XXXXXX)
-xvfb_pid="" wm_pid="" app_pid="" window=""
+xvfb_pid="" wm_pid="" app_pid="" window="" display_file=""
 
 stop_pid() {  # stop_pid PID: TERM, then KILL after 3 s
     local pid=$1
@@ -46,23 +46,42 @@ trap 'echo "FAIL: stopped by a signal"; exit 143' TERM INT HUP
 
 fail() { echo "FAIL: $*"; exit 1; }
 
+# Every wait polls for the state it needs, for up to this long: ample for a
+# machine busy with other work, and well inside the bound above.
+WAIT_S=${WAIT_S:-60}
+
+# until_ok WHAT COMMAND...: polls COMMAND until it succeeds, for up to $WAIT_S.
+until_ok() {
+    local what=$1 deadline=$((SECONDS + WAIT_S))
+    shift
+    until "$@"; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "timed out after ${WAIT_S} s waiting for $what"
+        sleep 0.1
+    done
+}
+
+xvfb_started() {
+    [ -s "$display_file" ] && return 0
+    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb ended: $(cat "$work/xvfb.log")"
+    return 1
+}
+
 # start_x SIZE [wm]: a fresh X server on a free display, optionally with a window manager.
 start_x() {
     command -v Xvfb >/dev/null || { echo "SKIP: Xvfb is not installed"; exit 77; }
-    local size=$1 fifo="$work/display.$RANDOM"
-    : >"$fifo"
-    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$fifo" >"$work/xvfb.log" 2>&1 &
+    local size=$1
+    display_file="$work/display.$RANDOM"
+    : >"$display_file"
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$display_file" >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
-    for _ in $(seq 100); do [ -s "$fifo" ] && break; sleep 0.1; done
-    [ -s "$fifo" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-    export DISPLAY=":$(head -1 "$fifo")"
+    until_ok "Xvfb to start" xvfb_started
+    export DISPLAY=":$(head -1 "$display_file")"
     if [ "${2:-}" = wm ]; then
         # Windows mapped while it is still starting are not made full screen.
         rm -f "$work/wm.ready"
         openbox --startup "touch $work/wm.ready" >"$work/wm.log" 2>&1 &
         wm_pid=$!
-        for _ in $(seq 100); do [ -e "$work/wm.ready" ] && break; sleep 0.1; done
-        [ -e "$work/wm.ready" ] || fail "openbox did not start"
+        until_ok "openbox to start" test -e "$work/wm.ready"
     fi
 }
 
@@ -71,22 +90,22 @@ start_app() {
     (cd "$work" && exec env "$@" "$program" >"$work/app.out" 2>"$work/app.err") &
     app_pid=$!
     window=""
-    for _ in $(seq 100); do
-        window=$(timeout 5 xdotool search --onlyvisible --name '^ZAFIREK-2$' 2>/dev/null | head -1) || true
-        [ -n "$window" ] && break
-        kill -0 "$app_pid" 2>/dev/null || fail "the program ended at start"
-        sleep 0.1
-    done
-    [ -n "$window" ] || fail "no window appeared"
+    until_ok "the program's window" window_shown
     [ "$(xdotool getwindowname "$window")" = "ZAFIREK-2" ] || fail "window title"
-    timeout 10 xdotool windowfocus --sync "$window" || fail "window did not take the focus"
+    timeout "$WAIT_S" xdotool windowfocus --sync "$window" || fail "window did not take the focus"
+}
+
+window_shown() {
+    kill -0 "$app_pid" 2>/dev/null || fail "the program ended at start"
+    window=$(timeout 5 xdotool search --onlyvisible --name '^ZAFIREK-2$' 2>/dev/null | head -1) || true
+    [ -n "$window" ]
 }
 
 # shot: the screen as the probe reads it, in $work/screen.txt.
 shot() {
     # import waits for a click when its window is gone
     [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null || fail "the program has ended"
-    timeout 10 import -silent -window "$window" -depth 8 ppm:"$work/shot.ppm" 2>/dev/null || return 1
+    timeout "$WAIT_S" import -silent -window "$window" -depth 8 ppm:"$work/shot.ppm" 2>/dev/null || return 1
     "$probe" screen "$work/shot.ppm" >"$work/screen.txt" 2>&1
 }
 
@@ -98,71 +117,77 @@ row_has() {
     [ "${line:$(($2 - 1)):${#3}}" = "$3" ]
 }
 
-# wait_row N COL TEXT: polls the screen for up to 10 s.
-wait_row() {
-    for _ in $(seq 50); do
-        if shot && row_has "$@"; then return 0; fi
-        sleep 0.2
-    done
-    fail "row $1 column $2 never showed '$3'"
-}
+shows_row() { shot && row_has "$@"; }
+
+# wait_row N COL TEXT: polls the screen until the text stands there.
+wait_row() { until_ok "row $1 column $2 to show '$3'" shows_row "$@"; }
 
 screen_has() { grep -qx -- "$1" "$work/screen.txt" || fail "screen lacks '$1'"; }
 
-# wait_line LINE: polls for up to 10 s for a line of the probe's output.
-wait_line() {
-    for _ in $(seq 50); do
-        if shot && grep -qx -- "$1" "$work/screen.txt"; then return 0; fi
-        sleep 0.2
-    done
-    fail "the screen never showed '$1'"
+# A window is mapped, resized and drawn in turns: these wait for all at once.
+shows_picture() {  # shows_picture SIZE SCALE: the title screen, that big, at that scale
+    shot && grep -qx -- "window $1" "$work/screen.txt" && grep -qx -- "scale $2" "$work/screen.txt" &&
+        step_shown title
+}
+wait_picture() { until_ok "the title screen in a window of $1 at scale $2" shows_picture "$1" "$2"; }
+
+# step_shown STEP: the last shot shows the screen of that step.
+step_shown() {
+    local row col text keys
+    IFS='|' read -r row col text keys <<<"$(step_line "$1")" && row_has "$row" "$col" "$text"
 }
 
 keys() { xdotool key --delay 40 "$@"; }
 typed() { xdotool type --delay 40 -- "$1"; }
 
-# wait_exit SECONDS: the program ends by itself; its status goes to $exit_status.
+app_ended() { ! kill -0 "$app_pid" 2>/dev/null; }
+
+# wait_exit: the program ends by itself; its status goes to $exit_status.
 wait_exit() {
-    for _ in $(seq $(($1 * 10))); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-    kill -0 "$app_pid" 2>/dev/null && fail "the program did not end"
+    until_ok "the program to end" app_ended
     exit_status=0
     wait "$app_pid" || exit_status=$?
     app_pid=""
 }
 
+# The shared walk from the title screen (steps.sh), on the window.
+. "$(dirname "$(realpath "$0")")/../steps.sh"
+step_wait() { wait_row "$@"; }
+step_type() { typed "$1"; }
+step_enter() { keys Return; }
+LOGIN_KEYS=()
+# The login name as typed, then the keys of LOGIN_KEYS: letters xdotool cannot type.
+step_field() {
+    typed "$2"
+    if [ "$1" = NAME ] && [ ${#LOGIN_KEYS[@]} -gt 0 ]; then keys "${LOGIN_KEYS[@]}"; fi
+}
+
 login() {  # login NAME SECTION [KEY...]: from the title screen to the instruction screen
-    keys S
-    wait_row 10 2 "WRITE YOUR LOGIN NAME, PLEASE."
-    typed "$1"
-    [ $# -gt 2 ] && keys "${@:3}"
-    keys Return
-    wait_row 10 2 "WRITE YOUR SECTION  (OPA, OPB ...)"
-    typed "$2"; keys Return
-    wait_row 18 2 "PRESS C TO CONTINUE."
+    LOGIN_KEYS=("${@:3}")
+    walk_steps title instructions "$1" "$2" || fail "the walk to the instruction screen"
+    LOGIN_KEYS=()
 }
 
 scenario_title() {
     start_x 1024x768 wm
     start_app
-    wait_row 18 2 "PRESS S TO START THE LESSON"
+    wait_picture 1024x768 3x3
     row_has 1 3 "VERSION 2.0" || fail "version line"
     row_has 5 10 "ZAFIREK-2 " || fail "title"
     # The box: four pen lines in colour 1 around rows 3 to 8.
     screen_has "colour1 60,20-260,60 480"
-    screen_has "window 1024x768"
-    screen_has "scale 3x3"
 }
 
 scenario_keys() {
     start_x 1024x768 wm
     start_app
-    wait_row 18 2 "PRESS S TO START THE LESSON"
+    wait_step title
     keys s x F1 Up Return ctrl+s
     typed "sabc"
-    sleep 0.5  # nothing to poll for: the screen must not change
-    shot; row_has 18 2 "PRESS S TO START THE LESSON" || fail "a key other than S left the title"
-    keys S
-    wait_row 13 1 "? "
+    # Keys are taken in order: had any of those left the title, they would
+    # stand in the name entry before ABX.
+    send_step_keys title
+    wait_step name
     typed "ABX"
     wait_row 13 1 "? ABX "
     keys BackSpace
@@ -174,16 +199,16 @@ scenario_keys() {
     wait_row 13 1 "?     "
     screen_has "mark 13 3"
     # A held key repeats, as on a PC: characters and keys without one alike.
-    xdotool keydown a; sleep 1.2; xdotool keyup a
+    xdotool keydown a
     wait_row 13 1 "? aaaa"
+    xdotool keyup a
     keys Escape
     wait_row 13 1 "?     "
-    typed "KAYA"; keys Return
-    wait_row 10 2 "WRITE YOUR SECTION  (OPA, OPB ...)"
-    typed "OPA"; keys Return
-    wait_row 1 1 "KAYA"
-    keys C
-    wait_row 2 1 "PLEASE CHOOSE HOW FAST :"
+    send_step_keys name KAYA
+    walk_steps section instructions KAYA OPA || fail "the walk to the instruction screen"
+    row_has 1 1 "KAYA" || fail "the instruction screen does not name KAYA"
+    send_step_keys instructions
+    wait_step speed
 }
 
 # has_bytes FILE HEX: the file holds these bytes in a row.
@@ -194,7 +219,7 @@ scenario_turkish() {
     # the score file keeps the login name as typed.
     start_x 1024x768 wm
     start_app
-    wait_row 18 2 "PRESS S TO START THE LESSON"
+    wait_step title
     # xdotool types some capitals as small letters; Shift with the key gives the capital.
     login "" OPB shift+Ccedilla shift+Gbreve shift+Iabovedot shift+Odiaeresis \
         shift+Scedilla shift+Udiaeresis ccedilla gbreve
@@ -203,7 +228,7 @@ scenario_turkish() {
     [ -e "$work/!BCGIOS.ZF2" ] || fail "no score file for the upper-case letters"
     has_bytes "$work/!BCGIOS.ZF2" 80a698999e9a87a7 || fail "upper-case letters: $(head -1 "$work/!BCGIOS.ZF2" | od -c)"
     typed "3"; keys Return
-    wait_row 18 2 "PRESS S TO START THE LESSON"
+    wait_step title
     login "ıöşüéß€B" OPB
     keys F10
     wait_row 5 1 "TEACHER'S MENU"
@@ -217,17 +242,17 @@ scenario_abort() {
     start_app
     local key
     for key in F10 shift+F10 ctrl+F10 alt+F10; do
-        wait_row 18 2 "PRESS S TO START THE LESSON"
+        wait_step title
         keys "$key"
         wait_row 5 1 "TEACHER'S MENU"
         typed "3"; keys Return
     done
-    wait_row 18 2 "PRESS S TO START THE LESSON"
+    wait_step title
     login MERT OPC
     keys F10
     wait_row 21 1 "YOUR CHOICE: ? "
     typed "1"; keys Return
-    wait_exit 10
+    wait_exit
     [ "$exit_status" -eq 0 ] || fail "status $exit_status after RETURN TO DOS"
     [ -e "$work/!CMERT.ZF2" ] || fail "no score file"
 }
@@ -237,7 +262,7 @@ scenario_nodisplay() {
     # terminal either, the program reports error 5 and fails.
     (cd "$work" && exec env -u DISPLAY -u WAYLAND_DISPLAY "$program" </dev/null >"$work/app.out" 2>"$work/app.err") &
     app_pid=$!
-    wait_exit 10
+    wait_exit
     [ "$exit_status" -ne 0 ] || fail "status 0 without a display"
     grep -q "Error 5  at pgm-ctr:" "$work/app.err" || fail "no report for error 5"
     grep -q "no window: no display" "$work/app.err" || fail "the reason is missing"
@@ -248,13 +273,13 @@ scenario_handover() {
     # error with a failing status; a present one replaces the program after its window closed.
     start_x 1024x768 wm
     start_app
-    wait_row 18 2 "PRESS S TO START THE LESSON"
+    wait_step title
     keys F10
     wait_row 21 1 "YOUR CHOICE: ? "
     typed "2"; keys Return
     wait_row 23 1 "Error 53  at pgm-ctr: 130 "
     keys space
-    wait_exit 10
+    wait_exit
     [ "$exit_status" -ne 0 ] || fail "status 0 after a fatal error"
     grep -q "Error 53  at pgm-ctr:" "$work/app.err" || fail "no report on standard error"
 
@@ -264,11 +289,11 @@ scenario_handover() {
         'exit 7' >"$work/NAVIKOR"
     chmod +x "$work/NAVIKOR"
     start_app
-    wait_row 18 2 "PRESS S TO START THE LESSON"
+    wait_step title
     keys F10
     wait_row 21 1 "YOUR CHOICE: ? "
     typed "2"; keys Return
-    wait_exit 10
+    wait_exit
     [ "$(cat "$work/navikor.ran" 2>/dev/null)" = started ] || fail "NAVIKOR: $(cat "$work/navikor.ran" 2>&1)"
     [ "$exit_status" -eq 7 ] || fail "status $exit_status, not NAVIKOR's"
 }
@@ -277,9 +302,7 @@ scenario_handover() {
 fullscreen_case() {
     start_x "$1" "$2"
     start_app
-    wait_row 18 2 "PRESS S TO START THE LESSON"
-    screen_has "window $1"
-    screen_has "scale $3"
+    wait_picture "$1" "$3"
 }
 
 scenario_fullscreen() {
@@ -298,15 +321,11 @@ EOF
     for wm in wm nowm; do
         fullscreen_case 1024x768 "$wm" 3x3
         keys alt+Return
-        wait_line "window 640x400"
-        screen_has "scale 2x2"
-        row_has 18 2 "PRESS S TO START THE LESSON" || fail "the window lost the picture"
+        wait_picture 640x400 2x2
         keys alt+Return
-        wait_line "window 1024x768"
-        screen_has "scale 3x3"
-        row_has 18 2 "PRESS S TO START THE LESSON" || fail "full screen lost the picture"
-        keys S
-        wait_row 10 2 "WRITE YOUR LOGIN NAME, PLEASE."
+        wait_picture 1024x768 3x3
+        send_step_keys title
+        wait_step name
         stop_x
     done
 }
@@ -317,14 +336,14 @@ scenario_close() {
     while read -r how wm; do
         start_x 1024x768 "$wm"
         start_app
-        wait_row 18 2 "PRESS S TO START THE LESSON"
+        wait_step title
         login DENIZ OPD
         case $how in
             term) kill -TERM "$app_pid" ;;
             hup) kill -HUP "$app_pid" ;;
             alt-f4) keys alt+F4 ;;
         esac
-        wait_exit 10
+        wait_exit
         [ "$exit_status" -eq 0 ] || fail "$how: status $exit_status"
         [ -e "$work/!DDENIZ.ZF2" ] || fail "$how: no score file"
         rm -f "$work/!DDENIZ.ZF2"
@@ -337,19 +356,28 @@ alt-f4 nowm
 EOF
 }
 
+# tones_ended N: the recording holds at least N runs of tone, the last one
+# followed by silence.
+tones_ended() {
+    "$probe" tones "$work/audio.raw" 2>/dev/null | awk -v want="$1" '
+        $1 == "samples" { end_s = $2 / 48000 }
+        $1 == "tone" { n++; last_s = $2 + $3 }
+        END { exit !(n >= want && end_s > last_s + 0.05) }'
+}
+
 scenario_beep() {
     # An empty login name beeps: two at once queue one behind the other, a third comes later.
     start_x 1024x768 wm
     start_app SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw"
-    wait_row 18 2 "PRESS S TO START THE LESSON"
-    keys S
+    wait_step title
+    send_step_keys title
     wait_row 13 1 "? "
     xdotool key --delay 20 Return Return
-    sleep 0.8
+    until_ok "the two queued beeps to end" tones_ended 1
     keys Return
-    sleep 0.5
+    until_ok "the third beep to end" tones_ended 2
     kill -TERM "$app_pid"
-    wait_exit 10
+    wait_exit
     "$probe" tones "$work/audio.raw" >"$work/tones.txt"
     cat "$work/tones.txt"
     awk '

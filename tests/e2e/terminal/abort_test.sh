@@ -6,9 +6,9 @@
 start_shell
 for key in F10 S-F10 C-F10 M-F10; do
     start_program
-    expect_at 18 2 "PRESS S TO START THE LESSON"
+    wait_step title
     keys "$key"
-    STEP_TIMEOUT_S=30 expect_at 5 1 "TEACHER'S MENU"
+    expect_at 5 1 "TEACHER'S MENU"
     expect_at 21 1 "YOUR CHOICE: ?"
     keys 1 Enter
     wait_program_end

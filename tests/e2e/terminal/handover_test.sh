@@ -13,7 +13,7 @@ echo "$0" > navikor.ran
 MENU
 chmod +x "$WORK/NAVIKOR"
 start_program
-expect_at 18 2 "PRESS S TO START THE LESSON"
+wait_step title
 keys F10
 expect_at 21 1 "YOUR CHOICE: ?"
 keys 2 Enter
@@ -26,7 +26,7 @@ expect_terminal_restored
 
 rm "$WORK/NAVIKOR"
 start_program
-expect_at 18 2 "PRESS S TO START THE LESSON"
+wait_step title
 keys F10
 expect_at 21 1 "YOUR CHOICE: ?"
 keys 2 Enter

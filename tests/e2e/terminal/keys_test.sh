@@ -6,9 +6,9 @@
 
 start_shell
 start_program
-expect_at 18 2 "PRESS S TO START THE LESSON"
-keys S
-expect_at 10 2 "WRITE YOUR LOGIN NAME, PLEASE."
+wait_step title
+send_step_keys title
+wait_step name
 ENTRY_ROW=13
 expect_row $ENTRY_ROW "?"
 # The entry mark after "? " is an inverted cell, and the only one.
@@ -51,9 +51,8 @@ for step in "${steps[@]}"; do
 done
 
 # Enter ends the entry with the line as typed.
-type_text "ALI"
-keys Enter
-expect_at 10 2 "WRITE YOUR SECTION"
+send_step_keys name ALI
+wait_step section
 
 kill -TERM "$PROGRAM_PID"
 wait_program_end

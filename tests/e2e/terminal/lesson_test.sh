@@ -7,7 +7,9 @@
 
 start_shell
 start_program
-reach_first_word AYSE OPA
+# At the medium speed the cursor rests 2 s on each option: time enough for a
+# key to land on the option it was meant for, however busy the machine.
+reach_first_word AYSE OPA 2
 
 # Spelling of WRAP: a wrong pick (option 1), then the right one (4, OTHER).
 expect_at 10 15 "WRAP"

@@ -7,7 +7,7 @@
 start_shell
 keys "export LC_ALL=C LANG=C" Enter
 start_program
-expect_at 18 2 "PRESS S TO START THE LESSON"
+wait_step title
 # tmux reads back the line-drawing set as the letters that select its shapes.
 horizontal=$(printf 'q%.0s' $(seq 24))
 expect_at 3 8 "l${horizontal}k"
@@ -15,8 +15,8 @@ expect_at 5 8 "x ZAFIREK-2"
 expect_at 8 8 "m${horizontal}j"
 tm capture-pane -p -t "$PANE" | grep -q $'\xe2\x94' && fail "UTF-8 box drawing sent to a plain terminal"
 
-keys S
-expect_at 10 2 "WRITE YOUR LOGIN NAME, PLEASE."
+send_step_keys title
+wait_step name
 type_text "AÇB"
 type_text "D"
 expect_row 13 "? ABD"

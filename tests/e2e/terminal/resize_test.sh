@@ -19,20 +19,32 @@ for size in "30 20" "39 30" "80 24"; do
     [ "$(pane | sed -n '2,$p' | tr -d ' \n')" = "" ] || fail "more than the request on a small terminal"
     tm resize-window -t "$PANE" -x 80 -y 30
     expect_at 3 8 "┌"
-    expect_at 18 2 "PRESS S TO START THE LESSON"
+    wait_step title
 done
 
-# Keys typed while it is too small go nowhere.
+# Keys typed while it is too small go nowhere: an S read then (the terminal
+# holds no byte the program has not read) must not leave the title once the
+# terminal fits again. Had it done so, the next S and the mark after it
+# would stand in the name entry.
 tm resize-window -t "$PANE" -x 30 -y 20
 wait_until "the request to enlarge" sh -c "tmux -L '$SOCKET' capture-pane -p -t '$PANE' | grep -q 'nlarge'"
 keys S
-sleep 0.3
+wait_until "the program to read the S" tty_input_read
 tm resize-window -t "$PANE" -x 80 -y 30
-expect_at 18 2 "PRESS S TO START THE LESSON"
+wait_step title
+send_step_keys title
+type_text Q
+wait_step name
+expect_row 13 "? Q"
+keys BSpace
+expect_row 13 "?"
 
-# The choice cursor rests 1 s on each option at the fast speed. Shrunk for
-# 2.5 s it must stand where it stood (or one step on), not two or three on.
-reach_first_word
+# The choice cursor rests 3 s on each option at the slow speed, and not at
+# all while the terminal is too small. It runs only from the first look at
+# it to the shrink, and from the enlarging to the second look: one step for
+# every 3 s of that, and one more, at most. Held small for 7 s, a cursor
+# that went on would be two or three steps further.
+walk_steps name question AYSE OPA 1 || fail "the walk to the first question"
 expect_at 19 2 "XXXXX"
 option_now() {
     local option
@@ -41,15 +53,23 @@ option_now() {
     done
     echo 0
 }
+now_ms() { echo $((${EPOCHREALTIME/./} / 1000)); }
+t0=$(now_ms)
 before=$(option_now)
 tm resize-window -t "$PANE" -x 30 -y 20
-sleep 2.5
+wait_until "the request to enlarge" sh -c "tmux -L '$SOCKET' capture-pane -p -t '$PANE' | grep -q 'nlarge'"
+t1=$(now_ms)
+sleep 7  # the time that passes while the lesson is paused, not a wait for anything
+t2=$(now_ms)
 tm resize-window -t "$PANE" -x 80 -y 30
 expect_at 20 3 "ED"
 after=$(option_now)
+t3=$(now_ms)
+running_ms=$((t1 - t0 + t3 - t2))
+allowed=$((1 + running_ms / 3000))
 steps=$(((after - before + 4) % 4))
-[ "$before" != 0 ] && [ "$after" != 0 ] && [ "$steps" -le 1 ] ||
-    fail "the cursor moved from option $before to $after while the lesson was paused"
+[ "$before" != 0 ] && [ "$after" != 0 ] && [ "$steps" -le "$allowed" ] ||
+    fail "the cursor moved from option $before to $after while the lesson was paused (running ${running_ms} ms)"
 
 kill -TERM "$PROGRAM_PID"
 wait_program_end

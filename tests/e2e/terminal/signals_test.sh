@@ -26,7 +26,7 @@ for entry in "${cases[@]}"; do
         reach_first_word MEHMET OPC
         expect_at 19 2 "XXXXX"
     else
-        expect_at 18 2 "PRESS S TO START THE LESSON"
+        wait_step title
     fi
     kill -"$signal" "$PROGRAM_PID"
     wait_program_end

@@ -9,7 +9,7 @@ start_program
 
 expect_at 1 3 "VERSION 2.0"
 expect_at 5 10 "ZAFIREK-2"
-expect_at 18 2 "PRESS S TO START THE LESSON"
+wait_step title
 
 # The box from pixel (60,20) to (260,60): rows 3 and 8, columns 8 and 33.
 horizontal=$(printf '─%.0s' $(seq 24))
@@ -28,13 +28,14 @@ tm capture-pane -p -e -t "$PANE" | sed -n 3p | grep -qE $'\e\\[(36|96|38;5;(6|14
 # Keys the title discards: lower-case s, other letters, function and cursor
 # keys, and Ctrl+C, which in the terminal is a key and not a signal.
 keys s x F1 Up Escape C-c C-z C-backslash
-sleep 0.5
+# Keys are taken in order: had one of those left the title, S and the mark
+# after it would stand in the name entry; had one ended the program, no name
+# screen would come.
+send_step_keys title
+type_text Q
+wait_step name
+expect_row 13 "? Q"
 program_pid_now || fail "a key ended the program"
-expect_at 18 2 "PRESS S TO START THE LESSON"
-expect_at 3 8 "┌"
-
-keys S
-expect_at 10 2 "WRITE YOUR LOGIN NAME, PLEASE."
 [ "$(text_at 3 8 '┌')" != "┌" ] || fail "the title box was not cleared"
 
 kill -TERM "$PROGRAM_PID"

@@ -7,12 +7,15 @@ PROGRAM=$(readlink -f "${1:?usage: $0 path/to/zafirek2-term}")
 [ -x "$PROGRAM" ] || { echo "not a program: $PROGRAM" >&2; exit 1; }
 command -v tmux >/dev/null || { echo "tmux is not installed" >&2; exit 1; }
 
-export LC_ALL=C.UTF-8 LANG=C.UTF-8
+# Another UTF-8 locale may be asked for (the Turkish run sets it up).
+export LC_ALL=${ZAFIREK_TEST_LOCALE:-C.UTF-8} LANG=${ZAFIREK_TEST_LOCALE:-C.UTF-8}
 unset TMUX
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/zafirek-term.XXXXXX")
 SOCKET="zafirek-term-$$-$RANDOM"
 PANE=main
-STEP_TIMEOUT_S=${STEP_TIMEOUT_S:-20}
+# Every wait polls for the state it needs, for up to this long: ample for a
+# machine busy with other work.
+STEP_TIMEOUT_S=${STEP_TIMEOUT_S:-60}
 
 tm() { tmux -L "$SOCKET" -f /dev/null "$@"; }
 
@@ -109,6 +112,14 @@ wait_program_end() {
 
 pane_flag() { tm display-message -p -t "$PANE" "#{$1}"; }
 
+# Bytes typed into the pane that the program has not read yet (FIONREAD).
+tty_unread() {
+    perl -e 'open(my $tty, "<", $ARGV[0]) or die "$ARGV[0]: $!\n"; my $n = pack("i", 0);
+        ioctl($tty, 0x541B, $n) or die "FIONREAD: $!\n"; print unpack("i", $n), "\n"' \
+        "$(pane_flag pane_tty)"
+}
+tty_input_read() { [ "$(tty_unread)" = 0 ]; }
+
 # The terminal as the program found it: same modes, main screen, cursor shown,
 # keypad back to normal, and the shell echoing what is typed.
 expect_terminal_restored() {
@@ -127,22 +138,16 @@ last_row_is() { [ "$(pane | sed '/^ *$/d' | tail -1 | sed 's/ *$//')" = "$1" ]; 
 
 echo_seen() { pane | grep -qx "\\$ echo $1" && pane | grep -qx "$1"; }
 
-# Title screen, login and section, instructions, the fast speed: the first verb.
+# The shared walk from the title screen (steps.sh), on the pane.
+. "$(dirname "${BASH_SOURCE[0]}")/../steps.sh"
+step_wait() { expect_at "$@"; }
+step_type() { type_text "$1"; }
+step_enter() { keys Enter; }
+
+# Title screen, login and section, instructions, the speed (fast unless $3
+# says otherwise): the first verb.
 reach_first_word() {
-    local name=${1:-AYSE} section=${2:-OPA}
-    expect_at 18 2 "PRESS S TO START THE LESSON"
-    keys S
-    expect_at 10 2 "WRITE YOUR LOGIN NAME, PLEASE."
-    type_text "$name"
-    keys Enter
-    expect_at 10 2 "WRITE YOUR SECTION"
-    type_text "$section"
-    keys Enter
-    expect_at 18 2 "PRESS C TO CONTINUE."
-    keys C
-    expect_at 10 1 "ENTER 1, 2 OR 3, PLEASE."
-    keys 3 Enter
-    expect_at 3 10 "WORD #  1"
+    walk_steps title question "${1:-AYSE}" "${2:-OPA}" "${3:-3}" || fail "the walk to the first question"
 }
 
 # Waits for the choice cursor over option $1 (1-4) and presses a key there.

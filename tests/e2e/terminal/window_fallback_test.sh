@@ -8,10 +8,10 @@ PROGRAM="$(dirname "$PROGRAM")/zafirek2"
 unset DISPLAY WAYLAND_DISPLAY
 start_shell
 start_program
-expect_at 18 2 "PRESS S TO START THE LESSON"
+wait_step title
 expect_at 3 8 "┌"
-keys S
-expect_at 10 2 "WRITE YOUR LOGIN NAME, PLEASE."
+send_step_keys title
+wait_step name
 kill -TERM "$PROGRAM_PID"
 wait_program_end
 [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS"

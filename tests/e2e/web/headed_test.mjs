@@ -3,16 +3,16 @@
 // take the keys that follow them away from the lesson.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { launch, options, runChecks, screenHas, screenRows, serve, waitForScreen } from './lib.mjs';
+import { WAIT_MS, launch, options, runChecks, screenHas, screenRows, serve, waitForScreen } from './lib.mjs';
+import { stepShown, walkSteps } from './steps.mjs';
 
 const opts = options();
 const tool = opts['screen-text'];
-const title = screenHas('PRESS S TO START THE LESSON');
-const nameScreen = screenHas('WRITE YOUR LOGIN NAME, PLEASE.');
+const title = stepShown('title');
 const teacherMenu = screenHas('YOUR CHOICE: ?');
 
 function xdotool(...args) {
-  return execFileSync('xdotool', args, { timeout: 15_000 }).toString().trim();
+  return execFileSync('xdotool', args, { timeout: WAIT_MS }).toString().trim();
 }
 
 function recordKeys() {
@@ -35,11 +35,16 @@ const keys = (...names) => {
   xdotool('windowfocus', '--sync', windowId);
   for (const name of names) xdotool('key', '--delay', '60', name);
 };
+// The walk's keys as real key events: a capital with Shift, as typed.
+const realKeys = {
+  type: async (text) => keys(...Array.from(text, (ch) => (/[A-Z]/.test(ch) ? `shift+${ch.toLowerCase()}` : ch))),
+  enter: async () => keys('Return'),
+};
 
 // A window manager-less X server settles the focus a moment after it is set:
 // press a key the title screen ignores until the page sees one.
 async function focusPage() {
-  const deadline = Date.now() + 15_000;
+  const deadline = Date.now() + WAIT_MS;
   while (!(await page.evaluate(() => window.keyLog.includes('x')))) {
     if (Date.now() > deadline) throw new Error('the page never got a key');
     keys('x');
@@ -57,7 +62,7 @@ await runChecks([
     await waitForScreen(page, tool, title, 'the title screen');
     await focusPage();
     keys('F5', 's');
-    await page.waitForFunction(() => window.keyLog.includes('s'), null, { timeout: 10_000 });
+    await page.waitForFunction(() => window.keyLog.includes('s'), null, { timeout: WAIT_MS });
     assert.equal(await page.evaluate(() => window.notReloaded), true);
     assert.ok(title(await screenRowsNow()), 'still the title screen');
   }],
@@ -71,16 +76,11 @@ await runChecks([
   }],
 
   ['after Shift+F10 the next keys still reach the lesson', async () => {
-    keys('shift+s');
-    await waitForScreen(page, tool, nameScreen, 'the name screen');
-    keys('A', 'B', 'Return');
-    await waitForScreen(page, tool, screenHas('WRITE YOUR SECTION'), 'the section screen');
-    keys('O', 'P', 'A', 'Return');
-    await waitForScreen(page, tool, screenHas('PRESS C TO CONTINUE.'), 'the instruction screen');
+    await walkSteps(page, tool, 'title', 'instructions', { name: 'AB', section: 'OPA' }, realKeys);
     keys('shift+F10');
     await waitForScreen(page, tool, teacherMenu, "the teacher's menu");
     keys('1', 'Return');
-    await page.waitForSelector('#ended', { state: 'visible', timeout: 15_000 });
+    await page.waitForSelector('#ended', { state: 'visible', timeout: WAIT_MS });
     assert.deepEqual(await keysSinceLast('F10'), ['F10', '1', 'Enter']);
     assert.equal(await page.evaluate(() => window.notReloaded), true);
   }],

@@ -124,9 +124,13 @@ export async function screenRows(page, screenTextTool) {
   }
 }
 
+// Long enough for a machine busy with other work: a wait ends as soon as its
+// state shows, so only a failing test waits this long.
+export const WAIT_MS = 60_000;
+
 // Polls until `predicate(rows)` holds; returns the rows. Throws with the last
 // screen after `timeoutMs`.
-export async function waitForScreen(page, tool, predicate, what, timeoutMs = 15_000) {
+export async function waitForScreen(page, tool, predicate, what, timeoutMs = WAIT_MS) {
   const deadline = Date.now() + timeoutMs;
   let rows = [];
   for (;;) {

@@ -5,8 +5,9 @@
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
-import { launch, options, runChecks, screenHas, screenRows, serve, waitForScreen } from './lib.mjs';
+import { WAIT_MS, launch, options, runChecks, screenRows, serve, waitForScreen } from './lib.mjs';
 import { typeLine } from './keyboard.mjs';
+import { waitStep, walkSteps } from './steps.mjs';
 
 const opts = options();
 const tool = opts['screen-text'];
@@ -76,17 +77,9 @@ let scoreFile = null;
 
 await runChecks([
   ['a whole lesson answered by keys reaches the stop screen at question 74', async () => {
-    await waitForScreen(page, tool, screenHas('PRESS S TO START THE LESSON'), 'the title screen');
+    await waitStep(page, tool, 'title');
     stackAtTitle = await page.evaluate(() => Module.stackSave());
-    await page.keyboard.press('Shift+S');
-    await waitForScreen(page, tool, screenHas('WRITE YOUR LOGIN NAME, PLEASE.'), 'the name screen');
-    await typeLine(page, 'LONGRUN');
-    await waitForScreen(page, tool, screenHas('WRITE YOUR SECTION'), 'the section screen');
-    await typeLine(page, 'OPD');
-    await waitForScreen(page, tool, screenHas('PRESS C TO CONTINUE.'), 'the instruction screen');
-    await page.keyboard.press('Shift+C');
-    await waitForScreen(page, tool, screenHas('PLEASE CHOOSE HOW FAST'), 'the speed menu');
-    await typeLine(page, '3');
+    await walkSteps(page, tool, 'title', 'question', { name: 'LONGRUN', section: 'OPD', speed: '3' });
 
     const deadline = Date.now() + LESSON_TIMEOUT_MS;
     let sawStop = false;
@@ -115,7 +108,7 @@ await runChecks([
   }],
 
   ['the score file holds every verb with its right answer last', async () => {
-    await page.waitForSelector('#saved-link', { timeout: 10_000 });
+    await page.waitForSelector('#saved-link', { timeout: WAIT_MS });
     const [file] = await Promise.all([page.waitForEvent('download'), page.click('#saved-link')]);
     assert.equal(file.suggestedFilename(), '!DLONGR.ZF2');
     const lines = readFileSync(await file.path()).toString('latin1').split('\r\n');
@@ -131,7 +124,7 @@ await runChecks([
 
   ['after the lesson a restart finds the stack where it was', async () => {
     await typeLine(page, '3');
-    await waitForScreen(page, tool, screenHas('PRESS S TO START THE LESSON'), 'the title screen after a restart');
+    await waitStep(page, tool, 'title');
     assert.equal(await page.evaluate(() => Module.stackSave()), stackAtTitle);
   }],
 ]);

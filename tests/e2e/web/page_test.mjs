@@ -6,9 +6,10 @@ import { readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import {
-  canvasIndices, launch, options, runChecks, screenHas, screenRows, serve, waitForScreen,
+  WAIT_MS, canvasIndices, launch, options, runChecks, screenHas, screenRows, serve, waitForScreen,
 } from './lib.mjs';
-import { turkishKeyboard, typeLine } from './keyboard.mjs';
+import { typeLine } from './keyboard.mjs';
+import { sendStepKeys, stepShown, waitStep, walkSteps } from './steps.mjs';
 import { PNG } from './png.mjs';
 
 const opts = options();
@@ -44,20 +45,25 @@ async function openPage(base = server.url) {
   return page;
 }
 
-const title = screenHas('PRESS S TO START THE LESSON');
-const nameScreen = screenHas('WRITE YOUR LOGIN NAME, PLEASE.');
-const sectionScreen = screenHas('WRITE YOUR SECTION');
+const title = stepShown('title');
+const nameScreen = stepShown('name');
 const teacherMenu = screenHas('YOUR CHOICE: ?');
 
+// From the title screen to the instruction screen.
 async function login(name, section) {
-  await page.keyboard.press('Shift+S');
-  await waitForScreen(page, tool, nameScreen, 'the name screen');
-  const keyboard = await turkishKeyboard(page);
-  await keyboard.type(name);
-  await page.keyboard.press('Enter');
-  await waitForScreen(page, tool, sectionScreen, 'the section screen');
-  await typeLine(page, section);
-  await waitForScreen(page, tool, screenHas('PRESS C TO CONTINUE.'), 'the instruction screen');
+  await walkSteps(page, tool, 'title', 'instructions', { name, section });
+}
+
+// The canvas once the page has followed a new window size: its box, or the
+// last box seen when it never reaches `scale`.
+async function canvasBoxAt(width, height, scale) {
+  await page.setViewportSize({ width, height });
+  const wanted = [320 * scale, 200 * scale];
+  await page.waitForFunction(([w, h]) => {
+    const box = document.getElementById('screen').getBoundingClientRect();
+    return box.width === w && box.height === h;
+  }, wanted, { timeout: WAIT_MS }).catch(() => {});
+  return page.locator('#screen').boundingBox();
 }
 
 async function stopLesson() {
@@ -80,7 +86,7 @@ let savedBytes = null;
 await runChecks([
   ['the title screen is drawn on the canvas in the four colours', async () => {
     await openPage();
-    const rows = await waitForScreen(page, tool, title, 'the title screen');
+    const rows = await waitStep(page, tool, 'title');
     assert.match(rows[0], /^ {2}VERSION 2\.0/);
     assert.equal(rows[4].slice(9, 19), 'ZAFIREK-2 ');
     assert.equal(rows[17].slice(1, 28), 'PRESS S TO START THE LESSON');
@@ -96,13 +102,13 @@ await runChecks([
 
   ['the canvas is scaled by a whole number, sharp and centred, and follows the window', async () => {
     for (const [width, height, scale] of [[1000, 700, 3], [700, 500, 2], [1700, 1100, 5], [500, 300, 1]]) {
-      await page.setViewportSize({ width, height });
-      const box = await page.locator('#screen').boundingBox();
+      const box = await canvasBoxAt(width, height, scale);
       assert.deepEqual([box.width, box.height], [320 * scale, 200 * scale], `window ${width}x${height}`);
       assert.ok(Math.abs(box.x - (width - box.width) / 2) <= 0.5 && Math.abs(box.y - (height - box.height) / 2) <= 0.5,
         `centred in ${width}x${height}`);
     }
-    await page.setViewportSize({ width: 1000, height: 700 });
+    const box = await canvasBoxAt(1000, 700, 3);
+    assert.deepEqual([box.width, box.height], [960, 600], 'back at 1000x700');
     assert.equal(await page.evaluate(() => getComputedStyle(document.body).backgroundColor), 'rgb(0, 0, 0)');
     // Every screen pixel is a uniform 3 x 3 block of its own colour: no smoothing.
     const shot = await page.locator('#screen').screenshot({ type: 'png' });
@@ -125,17 +131,21 @@ await runChecks([
     await page.keyboard.press('s');
     await page.keyboard.press('F1');
     await page.keyboard.press('ArrowUp');
-    await new Promise((r) => setTimeout(r, 200));
-    assert.ok(title(await screenRows(page, tool)), 'still the title screen');
+    // Keys are taken in order: had any of those left the title, S and the
+    // others would stand in the name entry before the mark Q.
+    await sendStepKeys(page, 'title');
+    await page.keyboard.press('Q');
+    const rows = await waitForScreen(page, tool, (r) => nameScreen(r) && r[12].includes('Q'), 'the mark in the name entry');
+    assert.equal(rows[12].trimEnd(), '? Q', 'only the mark in the name entry');
     assert.equal(await page.evaluate(() => window.oscillatorLog.length), 0);
+    await page.keyboard.press('Backspace');
+    await waitForScreen(page, tool, (r) => r[12].trimEnd() === '?', 'the name entry emptied');
   }],
 
   ['an empty login name beeps: a 799.7 Hz square wave for 0.247 s, queued', async () => {
-    await page.keyboard.press('Shift+S');
-    await waitForScreen(page, tool, nameScreen, 'the name screen');
     await page.keyboard.press('Enter');
     await page.keyboard.press('Enter');
-    await page.waitForFunction(() => window.oscillatorLog.length === 2, null, { timeout: 10_000 });
+    await page.waitForFunction(() => window.oscillatorLog.length === 2, null, { timeout: WAIT_MS });
     const [first, second] = await page.evaluate(() => window.oscillatorLog);
     for (const tone of [first, second]) {
       assert.equal(tone.type, 'square');
@@ -147,19 +157,14 @@ await runChecks([
   }],
 
   ['Turkish letters are typed as code page 857 bytes and F10 stops the lesson', async () => {
-    const keyboard = await turkishKeyboard(page);
-    await keyboard.type('ÇğüıŞ');
-    await page.keyboard.press('Enter');
-    await waitForScreen(page, tool, sectionScreen, 'the section screen');
-    await typeLine(page, 'OPB');
-    await waitForScreen(page, tool, screenHas('PRESS C TO CONTINUE.'), 'the instruction screen');
+    await walkSteps(page, tool, 'name', 'instructions', { name: 'ÇğüıŞ', section: 'OPB' });
     await stopLesson();
     const rows = await screenRows(page, tool);
     assert.ok(rows.some((row) => row.startsWith("TEACHER'S MENU")), rows.join('\n'));
   }],
 
   ['the save is offered as a download under its exact name, with its exact bytes', async () => {
-    await page.waitForSelector('#saved-link', { timeout: 10_000 });
+    await page.waitForSelector('#saved-link', { timeout: WAIT_MS });
     savedName = await page.textContent('#saved-link');
     assert.match(savedName, /^!B[A-Z_]{5}\.ZF2$/);
     assert.deepEqual(await scoreLinks(), [savedName]);
@@ -192,14 +197,14 @@ await runChecks([
   ['a second student gets a second file; saving again replaces it', async () => {
     await login('AB', 'OPA');
     await stopLesson();
-    await page.waitForFunction(() => document.querySelectorAll('#score-list a').length === 2, null, { timeout: 10_000 });
+    await page.waitForFunction(() => document.querySelectorAll('#score-list a').length === 2, null, { timeout: WAIT_MS });
     assert.deepEqual(await scoreLinks(), ['!AAB.ZF2', savedName].sort());
     await page.evaluate(() => { document.getElementById('saved-link').dataset.earlier = 'yes'; });
     await typeLine(page, '4');
     await page.waitForFunction(() => {
       const link = document.getElementById('saved-link');
       return link && !link.dataset.earlier;
-    }, null, { timeout: 10_000 });
+    }, null, { timeout: WAIT_MS });
     const second = await download('#saved-link');
     assert.equal(second.name, '!AAB.ZF2');
     assert.ok(second.bytes.toString('latin1').split('\r\n')[0].includes('ABOPAABOPA'), 'the header names the player twice');
@@ -208,7 +213,7 @@ await runChecks([
 
   ['without a NAVIKOR page beside it the hand-over ends with error 53', async () => {
     await typeLine(page, '2');
-    await page.waitForSelector('#ended', { state: 'visible', timeout: 15_000 });
+    await page.waitForSelector('#ended', { state: 'visible', timeout: WAIT_MS });
     assert.match(await page.textContent('#end-report'), /Error 53 {2}at pgm-ctr:/);
     assert.match(await page.textContent('#ended'), /The lesson has ended\./);
   }],
@@ -231,7 +236,7 @@ await runChecks([
     await page.keyboard.press('F10');
     await waitForScreen(page, tool, teacherMenu, "the teacher's menu");
     await typeLine(page, '1');
-    await page.waitForSelector('#ended', { state: 'visible', timeout: 15_000 });
+    await page.waitForSelector('#ended', { state: 'visible', timeout: WAIT_MS });
     assert.equal(await page.textContent('#end-report'), '');
     assert.equal(await page.locator('#screen').isVisible(), false);
   }],
@@ -242,7 +247,7 @@ await runChecks([
     await waitForScreen(page, tool, title, 'the title screen');
     await stopLesson();
     await typeLine(page, '2');
-    await page.waitForURL(withNavikor.url + 'NAVIKOR.html', { timeout: 15_000 });
+    await page.waitForURL(withNavikor.url + 'NAVIKOR.html', { timeout: WAIT_MS });
     assert.equal(await page.textContent('#navikor'), 'NAVIKOR menu program stand-in');
   }],
 ]);

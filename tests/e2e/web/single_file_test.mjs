@@ -5,13 +5,14 @@ import { copyFileSync, mkdtempSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
-import { launch, options, runChecks, screenHas, waitForScreen } from './lib.mjs';
+import { WAIT_MS, launch, options, runChecks, screenHas, waitForScreen } from './lib.mjs';
 import { typeLine } from './keyboard.mjs';
+import { stepShown } from './steps.mjs';
 
 const opts = options();
 const tool = opts['screen-text'];
 const here = dirname(fileURLToPath(import.meta.url));
-const title = screenHas('PRESS S TO START THE LESSON');
+const title = stepShown('title');
 const teacherMenu = screenHas('YOUR CHOICE: ?');
 
 const stick = mkdtempSync(join(tmpdir(), 'zafirek-stick-'));
@@ -33,7 +34,7 @@ await runChecks([
   ['a save is kept across a reload', async () => {
     await page.keyboard.press('F10');
     await waitForScreen(page, tool, teacherMenu, "the teacher's menu");
-    await page.waitForSelector('#saved-link', { timeout: 10_000 });
+    await page.waitForSelector('#saved-link', { timeout: WAIT_MS });
     assert.equal(await page.textContent('#saved-link'), '!.ZF2');
     await page.reload();
     await waitForScreen(page, tool, title, 'the title screen after a reload');
@@ -45,7 +46,7 @@ await runChecks([
     await page.keyboard.press('F10');
     await waitForScreen(page, tool, teacherMenu, "the teacher's menu");
     await typeLine(page, '2');
-    await page.waitForURL(pathToFileURL(join(stick, 'NAVIKOR.html')).href, { timeout: 15_000 });
+    await page.waitForURL(pathToFileURL(join(stick, 'NAVIKOR.html')).href, { timeout: WAIT_MS });
   }],
 ]);
 

@@ -1,0 +1,238 @@
+// Real faults of the machine during a save, in a child process each so that
+// limits, a removed folder and another user stay out of the test runner: a
+// file-size limit, a read-only score file, the permission bits of a replaced
+// file, and a current folder that was removed.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "console/console.h"
+#include "platform/posix/posix_system.h"
+
+namespace zafirek {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uid_t kNobodyUid = 65534;
+constexpr gid_t kNobodyGid = 65534;
+constexpr SaveMethod kMethods[] = {SaveMethod::Unnamed, SaveMethod::Named};
+
+const char* methodName(SaveMethod method) {
+    return method == SaveMethod::Unnamed ? "unnamed temporary" : "named temporary";
+}
+
+// What a child reports: a small number as its exit status, or death by a signal.
+struct ChildEnd {
+    bool exited = false;
+    int status = -1;  // exit status, or the signal that ended it
+};
+
+ChildEnd runInChild(const std::function<int()>& body) {
+    const pid_t child = ::fork();
+    if (child == 0) _exit(body() & 0xff);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (WIFEXITED(status)) return {true, WEXITSTATUS(status)};
+    return {false, WIFSIGNALED(status) ? WTERMSIG(status) : -1};
+}
+
+// errno values as exit statuses; kFolderGone does not fit one.
+constexpr int kFolderGoneStatus = 200;
+int asStatus(int result) { return result == kFolderGone ? kFolderGoneStatus : result; }
+
+class PosixSaveFaultsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/zafirek-faults-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        root_ = pattern;
+        dir_ = root_ + "/class";
+        fs::create_directory(dir_);
+    }
+    void TearDown() override {
+        fs::permissions(root_, fs::perms::owner_all);
+        fs::remove_all(root_);
+    }
+
+    static std::string read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        return bytes.str();
+    }
+    static void put(const std::string& path, const std::string& bytes, mode_t mode) {
+        std::ofstream(path, std::ios::binary) << bytes;
+        ::chmod(path.c_str(), mode);
+    }
+    static mode_t modeOf(const std::string& path) {
+        struct stat info {};
+        EXPECT_EQ(0, ::stat(path.c_str(), &info));
+        return info.st_mode & 07777;
+    }
+    std::size_t entryCount() const {
+        std::size_t count = 0;
+        for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir_)) ++count;
+        return count;
+    }
+
+    std::string root_;
+    std::string dir_;
+};
+
+// ulimit -f: without care the kernel ends the program with SIGXFSZ in the
+// middle of the save, lesson and terminal lost.
+TEST_F(PosixSaveFaultsTest, AFileSizeLimitFailsTheSaveWithEfbigInsteadOfEndingTheProgram) {
+    const std::string earlier = "earlier scores\r\n";
+    for (const SaveMethod method : kMethods) {
+        SCOPED_TRACE(methodName(method));
+        put(dir_ + "/!AAYSE.ZF2", earlier, 0644);
+        for (const rlim_t limitBytes : {rlim_t{0}, rlim_t{4096}}) {
+            SCOPED_TRACE(limitBytes);
+            const ChildEnd end = runInChild([&] {
+                std::signal(SIGXFSZ, SIG_DFL);
+                const rlimit limit{limitBytes, limitBytes};
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+                const int result =
+                    posixSaveFile(dir_, "!AAYSE.ZF2", std::string(100'000, 'n'), method);
+                // The signal is ours to ignore only while the save runs.
+                struct sigaction after {};
+                ::sigaction(SIGXFSZ, nullptr, &after);
+                return after.sa_handler == SIG_DFL ? result : 99;
+            });
+            EXPECT_TRUE(end.exited) << "ended by signal " << end.status;
+            EXPECT_EQ(EFBIG, end.status);
+            EXPECT_EQ(earlier, read(dir_ + "/!AAYSE.ZF2"));
+            EXPECT_EQ(1u, entryCount()) << "a temporary file was left";
+        }
+    }
+    EXPECT_EQ(61, errorNumberFor(EFBIG));
+}
+
+// Refused as opening the file for writing in place would be refused, also
+// when the folder itself may be written.
+TEST_F(PosixSaveFaultsTest, AScoreFileWeMayNotWriteIsNotReplaced) {
+    const bool root = ::geteuid() == 0;
+    // As root every file may be written: the save runs as another user then.
+    const uid_t saver = root ? kNobodyUid : ::geteuid();
+    fs::permissions(root_, fs::perms::owner_all | fs::perms::others_exec);
+    fs::permissions(dir_, fs::perms::all);  // a shared class folder anyone may write
+
+    struct Case {
+        const char* what;
+        mode_t mode;
+        bool otherOwner;
+    } cases[] = {
+        {"read-only file of the saver", 0444, false},
+        {"read-only file, no bits at all", 0000, false},
+        {"another user's file", 0644, true},
+    };
+    for (const SaveMethod method : kMethods) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(methodName(method)) + ", " + c.what);
+            if (c.otherOwner && !root) {
+                std::cout << "[  SKIPPED ] another owner needs root\n";
+                continue;
+            }
+            const std::string path = dir_ + "/!BB12.ZF2";
+            fs::remove(path);
+            put(path, "the teacher's copy\r\n", c.mode);
+            // Owned by the saver unless the case gives it to someone else.
+            if (root) {
+                ASSERT_EQ(0, ::chown(path.c_str(), c.otherOwner ? 0 : saver, kNobodyGid));
+            }
+            const ChildEnd end = runInChild([&] {
+                if (root && (::setgid(kNobodyGid) != 0 || ::setuid(saver) != 0)) return 98;
+                return posixSaveFile(dir_, "!BB12.ZF2", "new\r\n", method);
+            });
+            ASSERT_TRUE(end.exited);
+            EXPECT_EQ(EACCES, end.status);
+            EXPECT_EQ("the teacher's copy\r\n", read(path));
+            EXPECT_EQ(c.mode, modeOf(path));
+            EXPECT_EQ(1u, entryCount());
+        }
+    }
+    EXPECT_EQ(75, errorNumberFor(EACCES));
+}
+
+TEST_F(PosixSaveFaultsTest, TheReplacedFileKeepsItsPermissionBits) {
+    const mode_t savedMask = ::umask(022);
+    for (const SaveMethod method : kMethods) {
+        for (const mode_t mode : {mode_t{0600}, mode_t{0640}, mode_t{0664}, mode_t{0666}}) {
+            SCOPED_TRACE(std::string(methodName(method)) + ", mode " + std::to_string(mode));
+            const std::string path = dir_ + "/!CSTUDE.ZF2";
+            put(path, "old\r\n", mode);
+            ASSERT_EQ(0, posixSaveFile(dir_, "!CSTUDE.ZF2", "new\r\n", method));
+            EXPECT_EQ("new\r\n", read(path));
+            EXPECT_EQ(mode, modeOf(path));
+        }
+        // A new file is made as any other the user creates.
+        fs::remove(dir_ + "/!NEW.ZF2");
+        ASSERT_EQ(0, posixSaveFile(dir_, "!NEW.ZF2", "x\r\n", method));
+        EXPECT_EQ(0644u, modeOf(dir_ + "/!NEW.ZF2"));
+    }
+    ::umask(savedMask);
+}
+
+// The folder the program was started in removed under it: the save and the
+// look for NAVIKOR tell this from a missing file (53 in the report).
+TEST_F(PosixSaveFaultsTest, ARemovedCurrentFolderIsToldFromAMissingFile) {
+    put(dir_ + "/!AB12.ZF2", "old\r\n", 0644);
+    const std::string here = dir_ + "/here";
+    fs::create_directory(here);
+    const ChildEnd present = runInChild([&] {
+        if (::chdir(here.c_str()) != 0) return 98;
+        return posixCheckProgram("NAVIKOR") == ENOENT && posixExecProgram("NAVIKOR") == ENOENT ? 0
+                                                                                               : 97;
+    });
+    EXPECT_TRUE(present.exited && present.status == 0) << "a missing NAVIKOR in an existing folder";
+
+    for (const SaveMethod method : kMethods) {
+        SCOPED_TRACE(methodName(method));
+        fs::create_directory(here);
+        const auto inRemovedFolder = [&](const std::function<int()>& body) {
+            return runInChild([&] {
+                if (::chdir(here.c_str()) != 0 || ::rmdir(here.c_str()) != 0) return 98;
+                return asStatus(body());
+            });
+        };
+        const ChildEnd save =
+            inRemovedFolder([&] { return posixSaveFile("", "!AB12.ZF2", "x", method); });
+        EXPECT_TRUE(save.exited);
+        EXPECT_EQ(kFolderGoneStatus, save.status);
+        fs::create_directory(here);
+        const ChildEnd check = inRemovedFolder([] { return posixCheckProgram("NAVIKOR"); });
+        EXPECT_EQ(kFolderGoneStatus, check.status);
+        fs::create_directory(here);
+        const ChildEnd exec = inRemovedFolder([] { return posixExecProgram("NAVIKOR"); });
+        EXPECT_EQ(kFolderGoneStatus, exec.status);
+    }
+    // A folder of the same name made anew is not the one the program was in.
+    fs::create_directory(here);
+    const ChildEnd replaced = runInChild([&] {
+        if (::chdir(here.c_str()) != 0 || ::rmdir(here.c_str()) != 0 ||
+            ::mkdir(here.c_str(), 0755) != 0) {
+            return 98;
+        }
+        return asStatus(posixSaveFile("", "!AB12.ZF2", "x"));
+    });
+    EXPECT_EQ(kFolderGoneStatus, replaced.status);
+    EXPECT_TRUE(fs::is_empty(here));
+    EXPECT_EQ("old\r\n", read(dir_ + "/!AB12.ZF2"));
+
+    EXPECT_EQ(76, errorNumberFor(kFolderGone));
+    EXPECT_EQ(53, errorNumberFor(ENOENT));
+}
+
+}  // namespace
+}  // namespace zafirek

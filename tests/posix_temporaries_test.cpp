@@ -1,0 +1,149 @@
+// The next save of a score file clears away the temporary files that killed
+// saves of the same name left, and touches nothing that is not provably one.
+#include "platform/posix/posix_temporaries.h"
+
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/posix/posix_system.h"
+
+namespace zafirek {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kName = "!CSTUDE.ZF2";
+
+// A process that has ended and been reaped.
+pid_t deadPid() {
+    const pid_t child = ::fork();
+    if (child == 0) _exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+class PosixTemporariesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/zafirek-temps-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        root_ = pattern;
+        dir_ = root_ + "/class";
+        fs::create_directory(dir_);
+        dead_ = std::to_string(deadPid());
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    void put(const std::string& entry, const std::string& bytes = "half a save") const {
+        std::ofstream(dir_ + "/" + entry, std::ios::binary) << bytes;
+    }
+    std::vector<std::string> entries() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir_)) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    static std::string read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        return bytes.str();
+    }
+
+    std::string root_;
+    std::string dir_;
+    std::string dead_;
+};
+
+TEST_F(PosixTemporariesTest, TheNameHoldsTheScoreFileThePidAndASerial) {
+    EXPECT_EQ(".!AAYSE.ZF2.4711.0.tmp", temporaryName("!AAYSE.ZF2", 4711, 0));
+    EXPECT_EQ(".!.ZF2.1.12.tmp", temporaryName("!.ZF2", 1, 12));
+}
+
+TEST_F(PosixTemporariesTest, ASaveRemovesTheDeadSavesOfItsOwnNameAndNothingElse) {
+    const std::string prefix = std::string(".") + kName + ".";
+    const std::vector<std::string> dead = {prefix + dead_ + ".0.tmp", prefix + dead_ + ".17.tmp"};
+    for (const std::string& entry : dead) put(entry);
+
+    std::vector<std::string> kept = {
+        prefix + std::to_string(::getpid()) + ".0.tmp",   // a save of this very process
+        prefix + std::to_string(::getppid()) + ".0.tmp",  // a live process
+        std::string(".!CSTUDX.ZF2.") + dead_ + ".0.tmp",  // another score file
+        prefix + dead_ + ".0.tmp.bak",
+        prefix + dead_ + ".0.TMP",
+        prefix + dead_ + ".x.tmp",
+        prefix + dead_ + "..tmp",
+        prefix + dead_ + ".0.1.tmp",
+        prefix + "+" + dead_ + ".0.tmp",
+        prefix + ".0.tmp",
+        prefix + "0.0.tmp",  // pid 0 is no process of its own
+        std::string(kName) + "." + dead_ + ".0.tmp",
+        "." + std::string(kName) + dead_ + ".0.tmp",
+        "notes.txt",
+    };
+    for (const std::string& entry : kept) put(entry, entry);
+
+    // Named as ours but not ours: a directory, a link, a file still locked by
+    // a save that runs on (the pid in its name says nothing across machines).
+    const std::string directory = prefix + dead_ + ".1.tmp";
+    fs::create_directory(dir_ + "/" + directory);
+    put(directory + "/inside", "inside");
+    const std::string link = prefix + dead_ + ".2.tmp";
+    std::ofstream(root_ + "/victim") << "victim";
+    fs::create_symlink(root_ + "/victim", dir_ + "/" + link);
+    const std::string locked = prefix + dead_ + ".3.tmp";
+    put(locked, locked);
+    const int lockFd = ::open((dir_ + "/" + locked).c_str(), O_WRONLY);
+    ASSERT_EQ(0, ::flock(lockFd, LOCK_EX));
+    kept.insert(kept.end(), {directory, link, locked});
+    if (::geteuid() == 0) {
+        const std::string foreign = prefix + dead_ + ".4.tmp";
+        put(foreign, foreign);
+        ASSERT_EQ(0, ::chown((dir_ + "/" + foreign).c_str(), 65534, 65534));
+        kept.push_back(foreign);
+    }
+
+    for (const SaveMethod method : {SaveMethod::Unnamed, SaveMethod::Named}) {
+        ASSERT_EQ(0, posixSaveFile(dir_, kName, "scores\r\n", method));
+        std::vector<std::string> expected = kept;
+        expected.push_back(kName);
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(expected, entries());
+        for (const std::string& entry : kept) {
+            if (entry != directory && entry != link) {
+                EXPECT_EQ(entry, read(dir_ + "/" + entry));
+            }
+        }
+        EXPECT_EQ("inside", read(dir_ + "/" + directory + "/inside"));
+        EXPECT_EQ("victim", read(root_ + "/victim"));
+        EXPECT_TRUE(fs::is_symlink(dir_ + "/" + link));
+    }
+    ::close(lockFd);
+
+    // Its lock gone with its last holder, the file is cleared with the next save.
+    ASSERT_EQ(0, posixSaveFile(dir_, kName, "scores\r\n"));
+    EXPECT_FALSE(fs::exists(dir_ + "/" + locked));
+}
+
+TEST_F(PosixTemporariesTest, AFailedSaveLeavesNoTemporaryEither) {
+    fs::create_directory(dir_ + "/" + kName);  // the rename cannot replace a directory
+    for (const SaveMethod method : {SaveMethod::Unnamed, SaveMethod::Named}) {
+        EXPECT_NE(0, posixSaveFile(dir_, kName, "x", method));
+        EXPECT_EQ(std::vector<std::string>{kName}, entries());
+    }
+}
+
+}  // namespace
+}  // namespace zafirek
