@@ -149,8 +149,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     for (; entry < models.size(); ++entry) platform.key(0, std::string(pc::kEnterKey));
 
-    // All the keys are there at once, so an F10 among them is withheld and
-    // recorded during the first entry, and fires as the second one begins.
+    // All the keys are there at once: the first entry reads them all before
+    // it takes one, so an F10 anywhere among them fires in that entry.
     const bool stopTyped = models[0].stopTyped || models[1].stopTyped;
     for (std::size_t e = 0; e < models.size(); ++e) {
         const bool number = (e == 0) == numberFirst;
@@ -167,7 +167,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             fired = transfer.kind == ControlTransfer::Kind::Abort;
             ZAFIREK_FUZZ_CHECK(fired, where + ": an unexpected control transfer");
         }
-        ZAFIREK_FUZZ_CHECK(fired == (e == 1 && stopTyped),
+        ZAFIREK_FUZZ_CHECK(fired == (e == 0 && stopTyped),
                            where + ": F10 acted on at the wrong time");
         if (fired) break;
         ZAFIREK_FUZZ_CHECK(console.cursorRow() >= 1 && console.cursorRow() <= kRows, where);
