@@ -2,7 +2,7 @@
 # Builds everything and runs every test: the unit and scenario tests, the
 # end-to-end tests of the window, the terminal and the browser, and the unit
 # tests and the terminal's end-to-end tests again under the address and
-# undefined-behaviour sanitizers.
+# undefined-behaviour sanitizers, and a short run of every fuzz target.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
@@ -18,3 +18,11 @@ cmake --build --preset sanitize -j"$jobs" --target zafirek_tests zafirek2-term z
   zafirek_save_hammer zafirek_save_writer
 ctest --preset sanitize -j"$jobs" -L unit --timeout 600
 ctest --preset sanitize -j"$jobs" -R '^e2e_(term|records)_' --timeout 900
+
+# Coverage-guided fuzzing with clang's libFuzzer: every seed and every input
+# that once found a fault, then a short run of each target (bench/fuzz runs
+# them for longer).
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j"$jobs"
+ctest --preset fuzz -j"$jobs" -L fuzz --timeout 600
+bash bench/fuzz "${ZAFIREK_FUZZ_SECONDS:-25}" -j "$jobs"
