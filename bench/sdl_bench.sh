@@ -1,16 +1,29 @@
 #!/usr/bin/env bash
 # Measures the window program under Xvfb with a window manager:
-#   start to the first title frame, CPU while it waits at the title screen,
-#   key press to changed screen, peak memory.
-#   bench/sdl_bench.sh [BUILD_DIR]     (default: build; needs zafirek2 and sdl_latency)
-# Targets: first frame <= 100 ms, CPU <= 1 % of one core, key to screen within
-# one 60 Hz frame (16.7 ms), peak memory <= 30 MB.
+#   start to the first frame and to the finished title frame, wake-ups and CPU
+#   (every thread) while it waits at the title, from a beep, at the
+#   instruction screen, while the choice cursor steps and at the teacher's
+#   menu, key press to changed screen, peak memory.
+#   bench/sdl_bench.sh [BUILD_DIR [PROGRAM]]
+#       BUILD_DIR (default: build) holds sdl_latency and sdl_probe; PROGRAM
+#       (default: BUILD_DIR/zafirek2) is the program measured.
+# Targets: finished title <= 30 ms median; at the title, the instruction screen
+# and the teacher's menu at most 2 wake-ups a second and 0.03 % of one core;
+# one wake-up per step of the choice cursor; key to screen within one 60 Hz
+# frame (16.7 ms); peak memory <= 30 MB.
 set -euo pipefail
+# A desktop session has a message bus; without one SDL spends milliseconds of
+# every start spawning dbus-launch, which no classroom machine does.
+if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] && command -v dbus-run-session >/dev/null; then
+    exec dbus-run-session -- bash "$0" "$@" 2> >(grep -v "Failed to set fd limit" >&2)
+fi
 
 build=$(realpath "${1:-build}")
-program=$build/zafirek2
+program=$(realpath "${2:-$build/zafirek2}")
 latency=$(find "$build" -name sdl_latency -type f -perm -u+x | head -1)
-[ -x "$program" ] && [ -n "$latency" ] || { echo "build zafirek2 and sdl_latency in $build first"; exit 2; }
+probe=$(find "$build" -name sdl_probe -type f -perm -u+x | head -1)
+[ -x "$program" ] && [ -n "$latency" ] && [ -n "$probe" ] ||
+    { echo "build zafirek2, sdl_latency and sdl_probe in $build first"; exit 2; }
 
 work=$(mktemp -d /tmp/zafirek-bench.XXXXXX)
 xvfb_pid="" wm_pid="" app_pid=""
@@ -31,31 +44,99 @@ openbox --startup "touch $work/wm.ready" >/dev/null 2>&1 &
 wm_pid=$!
 for _ in $(seq 100); do [ -e "$work/wm.ready" ] && break; sleep 0.1; done
 cd "$work"
+echo "program: $program (session bus: ${DBUS_SESSION_BUS_ADDRESS:+yes})"
+busy=$(pgrep -c stress-ng || true)
+echo "machine: $(uptime | sed 's/.*load/load/'); stress-ng processes: ${busy:-0}"
 
-# Start to first frame: the best and the median of five starts.
-starts=()
-for _ in 1 2 3 4 5; do
-    out=$("$latency" start "$program")
-    starts+=("$(awk '/first_frame_ms/ {print $2}' <<<"$out")")
+# Start to first frame and to the finished title (a frame equal to the title
+# captured once the window stood still): the best and the median of seven starts.
+out=$("$latency" capture "$program" "$work/title.raw")
+stop_pid "$(awk '/^pid/ {print $2}' <<<"$out")"
+firsts=() titles=() look=0
+for _ in 1 2 3 4 5 6 7; do
+    out=$("$latency" start "$program" "$work/title.raw")
+    firsts+=("$(awk '/first_frame_ms/ {print $2}' <<<"$out")")
+    titles+=("$(awk '/title_frame_ms/ {print $2}' <<<"$out")")
+    look=$(awk -v a="$look" '/look_ms/ {print ($2 > a ? $2 : a)}' <<<"$out")
     app_pid=$(awk '/^pid/ {print $2}' <<<"$out")
     stop_pid "$app_pid"
 done
-printf '%s\n' "${starts[@]}" | sort -n | awk '{a[NR] = $1} END {printf "start to first title frame: median %s ms, best %s ms\n", a[3], a[1]}'
+summary() { printf '%s\n' "$@" | sort -n | awk '{a[NR] = $1} END {printf "median %s ms, best %s ms", a[int((NR + 1) / 2)], a[1]}'; }
+echo "start to first frame: $(summary "${firsts[@]}")"
+echo "start to finished title frame: $(summary "${titles[@]}") (one look at the window takes up to $look ms)"
 
-# CPU while waiting at the title screen for 10 s.
-out=$("$latency" start "$program")
+# threads: one line per thread of the program: id, name, context switches, CPU nanoseconds.
+threads() {
+    awk 'FILENAME ~ /schedstat$/ { split(FILENAME, p, "/"); ns[p[5]] = $1; next }
+         FILENAME ~ /status$/ && /ctxt_switches/ { split(FILENAME, p, "/"); switches[p[5]] += $2 }
+         FILENAME ~ /stat$/ {
+             split(FILENAME, p, "/"); lp = index($0, "("); rp = length($0) - index(reverse($0), ")") + 1
+             name[p[5]] = substr($0, lp + 1, rp - lp - 1)
+             }
+         function reverse(s,   r, i) { r = ""; for (i = length(s); i > 0; i--) r = r substr(s, i, 1); return r }
+         END { for (t in name) print t, name[t], switches[t] + 0, ns[t] + 0 }' \
+        /proc/"$app_pid"/task/*/status /proc/"$app_pid"/task/*/stat \
+        /proc/"$app_pid"/task/*/schedstat 2>/dev/null || true
+}
+
+# measure LABEL: wake-ups (voluntary and involuntary context switches) and CPU over 10 s,
+# every thread, also threads that start or end meanwhile (sampled every 0.1 s).
+measure() {
+    : >"$work/samples"
+    threads | sed 's/^/first /' >>"$work/samples"
+    for _ in $(seq 100); do sleep 0.1; threads | sed 's/^/seen /' >>"$work/samples"; done
+    awk -v label="$1" '
+        $1 == "first" { first_s[$2] = $4; first_t[$2] = $5 }
+        { name[$2] = $3; last_s[$2] = $4; last_t[$2] = $5 }
+        END {
+            for (t in name) {
+                s = last_s[t] - first_s[t]; c = last_t[t] - first_t[t]; all += s; cpu += c
+                line = line sprintf("; %s %.1f/s %.3f %%", name[t], s / 10, c / 1e9 / 10 * 100)
+            }
+            printf "%s, 10 s: %.1f wake-ups a second, CPU %.3f %% of one core%s\n",
+                label, all / 10, cpu / 1e9 / 10 * 100, line
+        }' "$work/samples"
+}
+
+shot_has() {  # shot_has TEXT: polls the window for up to 10 s for a row holding TEXT
+    for _ in $(seq 50); do
+        if import -silent -window "$window" -depth 8 ppm:"$work/shot.ppm" 2>/dev/null &&
+            "$probe" screen "$work/shot.ppm" 2>/dev/null | grep -qF -- "$1"; then
+            return 0
+        fi
+        sleep 0.2
+    done
+    echo "the screen never showed '$1'"; exit 1
+}
+
+out=$("$latency" start "$program" "$work/title.raw")
 app_pid=$(awk '/^pid/ {print $2}' <<<"$out")
+window=$(timeout 10 xdotool search --sync --onlyvisible --pid "$app_pid" | head -1)
+timeout 10 xdotool windowfocus --sync "$window"
 sleep 1
-cpu() { awk '{print $14 + $15}' "/proc/$app_pid/stat"; }
-hz=$(getconf CLK_TCK)
-before=$(cpu); sleep 10; after=$(cpu)
-awk -v t=$((after - before)) -v hz="$hz" 'BEGIN {printf "CPU at the title screen over 10 s: %.2f %% of one core\n", 100 * t / hz / 10}'
+measure "title screen"
+
+xdotool key S
+shot_has "WRITE YOUR LOGIN NAME, PLEASE."
+xdotool key Return  # an empty name beeps
+measure "from a beep (name screen)"
 
 # Key press to changed screen: letters echoed by the login name entry.
-window=$(timeout 10 xdotool search --sync --onlyvisible --name '^ZAFIREK-2$' | head -1)
-timeout 10 xdotool windowfocus --sync "$window"
-xdotool key S
-sleep 0.5
 echo "key press to changed screen: $("$latency" keys 40)"
+xdotool key Return
+shot_has "WRITE YOUR SECTION"
+xdotool type --delay 40 OPA; xdotool key Return
+shot_has "PRESS C TO CONTINUE."
+sleep 1
+measure "instruction screen"
+xdotool key C
+shot_has "PLEASE CHOOSE HOW FAST"
+xdotool type --delay 40 3; xdotool key Return
+shot_has "XXXXX"
+measure "choice cursor at FAST (a step a second)"
+xdotool key F10
+shot_has "YOUR CHOICE: ? "
+sleep 1
+measure "teacher's menu"
 
 echo "peak memory: $(awk '/VmHWM/ {printf "%.1f MB", $2 / 1024}' "/proc/$app_pid/status")"

@@ -1,5 +1,7 @@
 // Measures the browser build in Debian's Chromium: load to first title
-// frame, CPU while waiting for a key, key to frame, download size, and how
+// frame, CPU while waiting for a key (before any key, and on a still screen
+// after a key and a beep; every Chromium process summed), key to frame,
+// download size, and how
 // closely pauses keep their length. Run after building the page and the
 // native screen reader (see the usage line); prints one line per measure.
 import { readFileSync, readdirSync } from 'node:fs';
@@ -60,24 +62,38 @@ await page.addInitScript(() => {
   window.addEventListener('keydown', (event) => window.keyTimes.push(event.timeStamp), true);
 });
 
-// Idle CPU: a blank page first, for the browser's own share, then the lesson waiting at its title.
+// Idle CPU: a blank page first, for the browser's own share, then the lesson
+// waiting at its title. The browser has chores of its own now and then, so
+// three windows of 10 s each, and their median.
+async function idleCpu() {
+  const shares = [];
+  for (let i = 0; i < 3; i++) {
+    const before = browserCpuSeconds(browser.profile);
+    await new Promise((r) => setTimeout(r, 10_000));
+    shares.push((browserCpuSeconds(browser.profile) - before) / 10 * 100);
+  }
+  return { median: median(shares), all: shares.map((s) => s.toFixed(2)).join(' ') };
+}
 await page.goto('about:blank');
 await new Promise((r) => setTimeout(r, 2000));
-let before = browserCpuSeconds(browser.profile);
-await new Promise((r) => setTimeout(r, 10_000));
-const blankCpu = (browserCpuSeconds(browser.profile) - before) / 10 * 100;
+const blankCpu = await idleCpu();
 await page.goto(server.url + 'zafirek2.html');
 await waitStep(page, tool, 'title');
 await new Promise((r) => setTimeout(r, 2000));
-before = browserCpuSeconds(browser.profile);
-await new Promise((r) => setTimeout(r, 10_000));
-const lessonCpu = (browserCpuSeconds(browser.profile) - before) / 10 * 100;
-report(`CPU of one core while waiting for a key, 10 s: lesson page ${lessonCpu.toFixed(2)} %, blank page ${blankCpu.toFixed(2)} %`);
+const lessonCpu = await idleCpu();
+report(`CPU of one core while waiting for a key (median of 3 x 10 s): lesson page ${lessonCpu.median.toFixed(2)} % (${lessonCpu.all}), blank page ${blankCpu.median.toFixed(2)} % (${blankCpu.all})`);
+
+// The same wait after a key and a beep: an empty login name beeps. The sound
+// must rest again once the tone is over.
+await sendStepKeys(page, 'title');
+await waitStep(page, tool, 'name');
+await page.keyboard.press('Enter');
+await new Promise((r) => setTimeout(r, 2000));
+const afterBeepCpu = await idleCpu();
+report(`CPU of one core on a still screen after a key and a beep (median of 3 x 10 s): ${afterBeepCpu.median.toFixed(2)} % (${afterBeepCpu.all}); before the first key ${lessonCpu.median.toFixed(2)} %`);
 
 // Key to frame: each typed letter of the login name is echoed; time from the
 // key event to the frame with it, and to the browser's next paint.
-await sendStepKeys(page, 'title');
-await waitStep(page, tool, 'name');
 const toPresent = [];
 const toPaint = [];
 for (let i = 0; i < 8; i++) {

@@ -5,6 +5,7 @@ include_guard(GLOBAL)
 
 option(ZAFIREK_WERROR "Treat compiler warnings as errors (developer and CI presets)" OFF)
 option(ZAFIREK_SANITIZE "Build with address and undefined-behaviour sanitizers" OFF)
+option(ZAFIREK_FUZZ "Build the libFuzzer targets of tests/fuzz (clang only)" OFF)
 
 # ON: build them (GoogleTest / Google Benchmark required); OFF: never;
 # AUTO: build them when the library is found.
@@ -50,6 +51,12 @@ if(ZAFIREK_WERROR)
 endif()
 if(ZAFIREK_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+if(ZAFIREK_FUZZ)
+  # Everything is instrumented for coverage; only the fuzz targets link libFuzzer itself.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+    -fno-sanitize-recover=all)
   add_link_options(-fsanitize=address,undefined)
 endif()
 

@@ -2,10 +2,10 @@
 # Builds everything and runs every test: the unit and scenario tests, the
 # end-to-end tests of the window, the terminal and the browser, and the unit
 # tests and the terminal's end-to-end tests again under the address and
-# undefined-behaviour sanitizers. Then the release: Release builds with g++
-# and clang as a packager makes them (warnings not errors), the Debian package
-# with its checks, the format of the C++ sources, and that nothing was written
-# into the source tree.
+# undefined-behaviour sanitizers, and a short run of every fuzz target. Then
+# the release: Release builds with g++ and clang as a packager makes them
+# (warnings not errors), the Debian package with its checks, the format of the
+# C++ sources, and that nothing was written into the source tree.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
@@ -26,6 +26,14 @@ cmake --build --preset sanitize -j"$jobs" --target zafirek_tests zafirek2-term z
   zafirek_save_hammer zafirek_save_writer
 ctest --preset sanitize -j"$jobs" -L unit --timeout 600
 ctest --preset sanitize -j"$jobs" -R '^e2e_(term|records)_' --timeout 900
+
+# Coverage-guided fuzzing with clang's libFuzzer: every seed and every input
+# that once found a fault, then a short run of each target (bench/fuzz runs
+# them for longer).
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j"$jobs"
+ctest --preset fuzz -j"$jobs" -L fuzz --timeout 600
+bash bench/fuzz "${ZAFIREK_FUZZ_SECONDS:-25}" -j "$jobs"
 
 cmake --preset release-clang >/dev/null
 cmake --build --preset release-clang -j"$jobs"

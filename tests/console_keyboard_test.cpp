@@ -158,6 +158,25 @@ TEST_F(KeyboardTest, ItemsOfATypedLine) {
     for (const auto& [line, value] : numbers) EXPECT_DOUBLE_EQ(value, readNumericItem(line)) << line;
 }
 
+// A key without a character puts a 0 byte into the line, and that byte ends
+// the number like any other; it once passed for an exponent mark, so that
+// 2, Up, 1 read as 20 (found by fuzzing).
+TEST_F(KeyboardTest, AZeroByteEndsANumber) {
+    p().type(0, "2");
+    p().key(0, extendedKey(72));
+    p().type(0, "1");
+    p().key(0, "\r");
+    EXPECT_EQ(2, c().readNumber(""));
+
+    const std::pair<std::string, double> numbers[] = {
+        {std::string("333\0" "3", 5), 333},
+        {std::string("1.5\0" "2", 5), 1.5},
+        {std::string("7\0", 2), 7},
+        {std::string("1E2\0" "5", 5), 100},
+    };
+    for (const auto& [line, value] : numbers) EXPECT_DOUBLE_EQ(value, readNumericItem(line)) << line;
+}
+
 TEST_F(KeyboardTest, PausesAndTheDwellCountTicks) {
     c().pauseTicks(29000);
     EXPECT_EQ(29000, p().now());

@@ -2,7 +2,6 @@
 
 #include <cctype>
 #include <cstdint>
-#include <cstring>
 #include <cfloat>
 #include <cmath>
 #include <string>
@@ -20,6 +19,8 @@ size_t skipSeparators(std::string_view line, size_t pos) {
 }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool isExponentMark(char c) { return c == 'E' || c == 'e' || c == 'D' || c == 'd'; }
 
 int digitValue(char c) {
     if (isDigit(c)) return c - '0';
@@ -98,7 +99,9 @@ double readNumericItem(std::string_view line) {
     if (digits == 0 || digits > kMaxDigits) return 0;
 
     long exponent = 0;
-    if (pos < line.size() && std::strchr("EeDd", line[pos]) != nullptr) {
+    // Not strchr: it would find the terminating 0 of its set, and a key without
+    // a character puts a 0 byte into the line.
+    if (pos < line.size() && isExponentMark(line[pos])) {
         size_t at = pos + 1;
         bool negativeExponent = false;
         if (at < line.size() && (line[at] == '+' || line[at] == '-')) negativeExponent = line[at++] == '-';

@@ -5,7 +5,6 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -15,31 +14,21 @@
 #include "platform/posix/posix_system.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_scale.h"
+#include "platform/sdl/sdl_signals.h"
+#include "platform/sdl/sdl_tones.h"
 
 namespace zafirek {
 namespace {
 
-constexpr int kAudioRateHz = 48'000;
-constexpr int kAudioBufferSamples = 480;  // 10 ms: a beep starts without a noticeable lag
-constexpr Sint16 kToneAmplitude = 6'000;  // a square wave is loud; well below full scale
 constexpr size_t kTypeAheadKeys = 256;
-// Longest single sleep; a close request that slips in just before a sleep waits no longer.
-constexpr int kLongestSleepMs = 250;
-
-// SDL turns SIGTERM and SIGINT into a quit event; a hang-up means the same to us.
-void onHangUp(int) { std::raise(SIGTERM); }
+constexpr Ticks kTicksPerMs = kTicksPerSecond / 1000;
+constexpr Ticks kLongestTimeoutMs = 24 * 60 * 60 * 1000;  // fits SDL's int; a day is plenty
 
 class SdlPlatform final : public Platform {
 public:
     SdlPlatform(SDL_Window* window, SDL_Rect desktop, SDL_Rect windowedSize)
-        : window_(window), desktop_(desktop), windowedSize_(windowedSize) {
-        openAudio();
-        // Left alone where the hang-up is ignored on purpose (nohup).
-        struct sigaction hangUp {};
-        if (sigaction(SIGHUP, nullptr, &hangUp) == 0 && hangUp.sa_handler == SIG_DFL) {
-            std::signal(SIGHUP, onHangUp);
-        }
-    }
+        : window_(window), desktop_(desktop), windowedSize_(windowedSize),
+          signals_(std::make_unique<SdlSignals>()) {}
     ~SdlPlatform() override { shutDown(); }
 
     void present(const Pixels& pixels) override {
@@ -57,20 +46,27 @@ public:
 
     Ticks now() override { return monotonicTicks(); }
 
+    // Sleeps in one piece until the next event or the earlier of `deadline` and the
+    // moment the sound device is to be let go.
     void waitUntil(Ticks deadline) override {
         for (;;) {
             handleEvents();
             if (!keys_.empty() || closeRequested_) return;
-            const Ticks left = deadline - monotonicTicks();
-            if (left <= 0) return;
-            const Ticks ms = (left + kTicksPerSecond / 1000 - 1) / (kTicksPerSecond / 1000);
-            const int sleepMs = ms < kLongestSleepMs ? static_cast<int>(ms) : kLongestSleepMs;
+            Ticks at = monotonicTicks();
+            tones_.update(at);
+            if (at >= deadline) return;
+            const Ticks wakeAt = std::min(deadline, tones_.nextDeadline());
+            const Ticks ms = wakeAt == kNoDeadline ? kLongestTimeoutMs
+                                                   : (wakeAt - at + kTicksPerMs - 1) / kTicksPerMs;
+            const int sleepMs = static_cast<int>(std::min<Ticks>(ms, kLongestTimeoutMs));
             if (!sdlRunning_) {
                 SDL_Delay(static_cast<Uint32>(sleepMs));
                 continue;
             }
             SDL_Event event;
-            if (SDL_WaitEventTimeout(&event, sleepMs)) handleEvent(event);
+            const int got = wakeAt == kNoDeadline ? SDL_WaitEvent(&event)
+                                                  : SDL_WaitEventTimeout(&event, sleepMs);
+            if (got) handleEvent(event);
         }
     }
 
@@ -80,26 +76,15 @@ public:
     }
 
     void queueTone(double toneHz, Ticks durationTicks) override {
-        if (audio_ == 0 || toneHz <= 0 || durationTicks <= 0) return;
-        const size_t count = static_cast<size_t>(durationTicks * kAudioRateHz / kTicksPerSecond);
-        std::vector<Sint16> samples(count);
-        const double step = toneHz / kAudioRateHz;
-        for (Sint16& sample : samples) {
-            sample = tonePhase_ < 0.5 ? kToneAmplitude : -kToneAmplitude;
-            tonePhase_ += step;
-            if (tonePhase_ >= 1.0) tonePhase_ -= 1.0;
-        }
-        SDL_QueueAudio(audio_, samples.data(), static_cast<Uint32>(count * sizeof(Sint16)));
+        tones_.queue(toneHz, durationTicks, monotonicTicks());
     }
 
     void waitTonesDone() override {
-        if (audio_ == 0) return;
-        constexpr Uint32 kBytesPerMs = kAudioRateHz / 1000 * sizeof(Sint16);
-        while (Uint32 queued = SDL_GetQueuedAudioSize(audio_)) {
-            waitAnyway(queued / kBytesPerMs + 1);
+        for (Ticks at = monotonicTicks(), quiet = tones_.quietAt(at); quiet > at;
+             at = monotonicTicks(), quiet = tones_.quietAt(at)) {
+            waitAnyway(static_cast<Uint32>((quiet - at + kTicksPerMs - 1) / kTicksPerMs));
         }
-        // The device still holds its last buffer or two.
-        waitAnyway(3 * kAudioBufferSamples * 1000 / kAudioRateHz);
+        tones_.close();
     }
 
     LocalTime localTime() override { return systemLocalTime(); }
@@ -118,21 +103,10 @@ public:
     }
 
 private:
-    void openAudio() {
-        // A missing or broken sound device only makes the program silent.
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
-        SDL_AudioSpec want{};
-        want.freq = kAudioRateHz;
-        want.format = AUDIO_S16SYS;
-        want.channels = 1;
-        want.samples = kAudioBufferSamples;
-        audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
-        if (audio_ != 0) SDL_PauseAudioDevice(audio_, 0);
-    }
-
     void shutDown() {
         restoreDisplay();
-        if (audio_ != 0) SDL_CloseAudioDevice(audio_), audio_ = 0;
+        tones_.close();
+        signals_.reset();  // nothing may post events into a closed SDL
         if (sdlRunning_) SDL_Quit(), sdlRunning_ = false;
     }
 
@@ -255,8 +229,8 @@ private:
     Pixels shown_{};  // the last presented surface, for redrawing
     SDL_Rect desktop_{};            // the whole screen
     SDL_Rect windowedSize_{};       // the window's size out of full screen
-    SDL_AudioDeviceID audio_ = 0;
-    double tonePhase_ = 0;  // carried across tones so queued beeps join without a click
+    SdlTones tones_;
+    std::unique_ptr<SdlSignals> signals_;  // a close request by signal, also mid-sleep
     bool sdlRunning_ = true;
     bool closeRequested_ = false;
     std::deque<std::string> keys_;
@@ -268,6 +242,7 @@ std::unique_ptr<Platform> openSdlPlatform(std::string& whyNot) {
     // Plain copies into the window are plenty for 320 x 200; an OpenGL stack
     // would cost tens of megabytes and a thread per core.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // SdlSignals has them
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         whyNot = std::string("no window: ") + SDL_GetError();
         return nullptr;

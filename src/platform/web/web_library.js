@@ -4,23 +4,38 @@ mergeInto(LibraryManager.library, {
   $ZafirekPage: {
     audio: null,
     toneEndSeconds: 0,
+    lastTone: null,  // the oscillator queued last, while it has not ended
     waker: null,
     image: null,
     downloadUrls: [],
     stats: { frames: 0, firstFrameMs: -1, lastFrameMs: -1, recentFramesMs: [] },
 
-    // Audio may only start from a user's gesture: the first key makes it.
+    // Audio may only start from a user's gesture: the first key makes the
+    // context. It rests (suspended) whenever no tone is queued, so that a
+    // waiting page runs no audio stream; a tone resumes it.
     unlockAudio: function () {
+      if (ZafirekPage.audio) {
+        // A resume refused for want of a gesture is tried again from this key.
+        if (ZafirekPage.lastTone && ZafirekPage.audio.state === 'suspended') ZafirekPage.audioCall('resume');
+        return;
+      }
       try {
-        if (!ZafirekPage.audio) {
-          var Context = window.AudioContext || window.webkitAudioContext;
-          if (Context) ZafirekPage.audio = new Context();
-        } else if (ZafirekPage.audio.state === 'suspended') {
-          ZafirekPage.audio.resume();
-        }
+        var Context = window.AudioContext || window.webkitAudioContext;
+        if (!Context) return;
+        ZafirekPage.audio = new Context();
       } catch (e) {
         ZafirekPage.audio = null;  // no sound is better than no lesson
+        return;
       }
+      if (!ZafirekPage.lastTone) ZafirekPage.audioCall('suspend');
+    },
+
+    // suspend or resume; a refusal leaves the context as it is.
+    audioCall: function (method) {
+      try {
+        var done = ZafirekPage.audio[method]();
+        if (done && done.catch) done.catch(function () {});
+      } catch (e) { /* as it was */ }
     },
 
     storageError: function (error) {
@@ -89,6 +104,9 @@ mergeInto(LibraryManager.library, {
   zafirek_tone: function (toneHz, durationSeconds) {
     var audio = ZafirekPage.audio;
     if (!audio) return;  // before the first key: silent
+    // Refused only where the browser wants a fresh gesture; the next key brings one.
+    if (audio.state !== 'running') ZafirekPage.audioCall('resume');
+    // A resting context's clock stands still, so the tone starts when the sound does.
     var start = Math.max(audio.currentTime, ZafirekPage.toneEndSeconds);
     var oscillator = audio.createOscillator();
     var gain = audio.createGain();
@@ -97,9 +115,15 @@ mergeInto(LibraryManager.library, {
     gain.gain.value = 0.08;  // a square wave at full scale is painful in headphones
     oscillator.connect(gain);
     gain.connect(audio.destination);
+    oscillator.onended = function () {
+      if (ZafirekPage.lastTone !== oscillator) return;  // another tone follows
+      ZafirekPage.lastTone = null;
+      ZafirekPage.audioCall('suspend');
+    };
     oscillator.start(start);
     oscillator.stop(start + durationSeconds);
     ZafirekPage.toneEndSeconds = start + durationSeconds;
+    ZafirekPage.lastTone = oscillator;
   },
 
   zafirek_wake__deps: ['$ZafirekPage'],

@@ -396,5 +396,75 @@ scenario_beep() {
         }' "$work/tones.txt"
 }
 
+# audio_threads: how many sound threads the program runs (SDL names them SDLAudio...).
+audio_threads() { cat /proc/"$app_pid"/task/*/comm 2>/dev/null | grep -c '^SDLAudio' || true; }
+
+# wait_audio_open: polls for up to 10 s until the program has opened its sound device.
+wait_audio_open() {
+    for _ in $(seq 100); do [ "$(audio_threads)" -gt 0 ] && return 0; sleep 0.1; done
+    fail "the sound device was never opened"
+}
+
+# wait_audio_closed: polls for up to 10 s until the program has let its sound device go.
+wait_audio_closed() {
+    for _ in $(seq 100); do [ "$(audio_threads)" -eq 0 ] && return 0; sleep 0.1; done
+    fail "the sound device is still open: $(cat /proc/"$app_pid"/task/*/comm | tr '\n' ' ')"
+}
+
+file_size() { stat -c %s "$1" 2>/dev/null || echo 0; }
+
+scenario_quiet() {
+    # No sound stream runs while nothing sounds: not at the title, not once a beep is over.
+    # A beep after such a silence starts at once on the reopened device, whole and in tune.
+    start_x 1024x768 wm
+    start_app SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw"
+    wait_row 18 2 "PRESS S TO START THE LESSON"
+    [ "$(audio_threads)" -eq 0 ] || fail "a sound thread runs at the title"
+    local size
+    size=$(file_size "$work/audio.raw")
+    sleep 1  # a running stream writes 96 KB a second of silence
+    [ "$(file_size "$work/audio.raw")" -eq "$size" ] || fail "the sound stream grows at the title"
+    keys S
+    wait_row 13 1 "? "
+    keys Return
+    wait_audio_open
+    wait_audio_closed
+    "$probe" tones "$work/audio.raw" | grep -q '^tone ' || fail "the first beep was not played"
+    size=$(file_size "$work/audio.raw")
+    sleep 1
+    [ "$(file_size "$work/audio.raw")" -eq "$size" ] || fail "the sound stream goes on after the beep"
+    # The device was closed; the disk driver starts a new file when it opens again.
+    keys Return
+    wait_audio_open
+    wait_audio_closed
+    "$probe" tones "$work/audio.raw" >"$work/tones.txt"
+    cat "$work/tones.txt"
+    awk '
+        function near(value, want, share) { return value > want * (1 - share) && value < want * (1 + share) }
+        $1 == "tone" { n++; start = $2; length_s = $3; hz = $4 }
+        END {
+            if (n != 1) { print "FAIL: " n " tone runs after the silence, not 1"; exit 1 }
+            if (start > 0.05) { print "FAIL: " start " s of silence ahead of the beep"; exit 1 }
+            if (!near(length_s, 0.247, 0.05)) { print "FAIL: the beep lasts " length_s " s"; exit 1 }
+            if (!near(hz, 1193182 / 1492, 0.01)) { print "FAIL: " hz " Hz"; exit 1 }
+        }' "$work/tones.txt"
+    wait_row 13 1 "? "
+}
+
+scenario_nosoundcard() {
+    # Without a sound card the program runs silently: no message of the sound library
+    # on the terminal it was started from, at the start or at a beep.
+    start_x 1024x768 wm
+    start_app SDL_AUDIODRIVER=alsa ALSA_CARD=NoSuchCard
+    wait_row 18 2 "PRESS S TO START THE LESSON"
+    keys S
+    wait_row 13 1 "? "
+    keys Return Return
+    typed "EMRE"; keys Return
+    wait_row 10 2 "WRITE YOUR SECTION  (OPA, OPB ...)"
+    stop_pid "$app_pid"; app_pid=""
+    if [ -s "$work/app.err" ]; then fail "messages on standard error: $(head -3 "$work/app.err")"; fi
+}
+
 "scenario_$scenario"
 echo "PASS: $scenario"

@@ -16,13 +16,24 @@ const opts = options();
 const tool = opts['screen-text'];
 const here = dirname(fileURLToPath(import.meta.url));
 
-// Records every oscillator the page starts: its wave, pitch, start and stop.
+// Records every oscillator the page starts: its wave, pitch, start and stop, and
+// the clock of its audio context when it was queued; and every change of state
+// of an audio context, with its clock at that moment.
 function recordOscillators() {
   window.oscillatorLog = [];
+  window.audioStates = [];
+  const Real = window.AudioContext;
+  window.AudioContext = class extends Real {
+    constructor(...args) {
+      super(...args);
+      window.audioStates.push({ state: this.state, at: this.currentTime });
+      this.addEventListener('statechange', () => window.audioStates.push({ state: this.state, at: this.currentTime }));
+    }
+  };
   const start = OscillatorNode.prototype.start;
   const stop = OscillatorNode.prototype.stop;
   OscillatorNode.prototype.start = function (when) {
-    this.logEntry = { type: this.type, hz: this.frequency.value, start: when, stop: null };
+    this.logEntry = { type: this.type, hz: this.frequency.value, start: when, stop: null, queuedAt: this.context.currentTime };
     window.oscillatorLog.push(this.logEntry);
     return start.apply(this, arguments);
   };
@@ -154,6 +165,35 @@ await runChecks([
     }
     assert.ok(Math.abs(second.start - first.stop) < 1e-6, 'the second tone starts when the first ends');
     assert.equal(await page.evaluate(() => window.zafirekStats.frames > 0), true);
+  }],
+
+  ['no audio stream while no tone sounds; a beep after a long silence starts at once', async () => {
+    // Resting (suspended) with its clock at or past `seconds`: every tone up to then was played.
+    const restsAfter = async (seconds, what) => {
+      try {
+        await page.waitForFunction((t) => {
+          const last = window.audioStates.at(-1);
+          return last && last.state === 'suspended' && last.at >= t;
+        }, seconds, { timeout: 10_000 });
+      } catch {
+        assert.fail(`${what}: ${JSON.stringify(await page.evaluate(() => window.audioStates))}`);
+      }
+    };
+    const [, second] = await page.evaluate(() => window.oscillatorLog);
+    await restsAfter(second.stop, 'the two beeps above did not play out, or the sound went on');
+    // A still screen keeps it resting.
+    const count = await page.evaluate(() => window.audioStates.length);
+    await new Promise((r) => setTimeout(r, 1500));
+    assert.equal(await page.evaluate(() => window.audioStates.length), count, 'the context woke without a tone');
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => window.oscillatorLog.length === 3, null, { timeout: 10_000 });
+    const third = (await page.evaluate(() => window.oscillatorLog))[2];
+    assert.ok(Math.abs(third.start - third.queuedAt) < 1e-6, `the beep waits ${third.start - third.queuedAt} s behind silence`);
+    assert.ok(Math.abs(third.stop - third.start - 0.247) < 1e-6, `length ${third.stop - third.start}`);
+    assert.ok(Math.abs(third.hz - 1193182 / 1492) < 0.01, `pitch ${third.hz}`);
+    await restsAfter(third.stop, 'the beep after the silence did not play out, or the sound went on');
+    const states = (await page.evaluate(() => window.audioStates)).slice(count);
+    assert.ok(states.some((s) => s.state === 'running'), `not resumed for the beep: ${JSON.stringify(states)}`);
   }],
 
   ['Turkish letters are typed as code page 857 bytes and F10 stops the lesson', async () => {

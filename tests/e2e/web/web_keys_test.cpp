@@ -97,5 +97,19 @@ const KeyCase kExtendedKeys[] = {
 };
 INSTANTIATE_TEST_SUITE_P(ExtendedKeys, BrowserKeyTest, testing::ValuesIn(kExtendedKeys));
 
+// Malformed UTF-8 is no character: an over-long form once passed for ASCII
+// (found by fuzzing: C0 A0 gave a blank).
+const KeyCase kMalformedKeys[] = {
+    {"over-long blank", plain("\xC0\xA0"), "", false},
+    {"over-long A", plain("\xC1\x81"), "", false},
+    {"over-long A in three bytes", plain("\xE0\x81\x81"), "", false},
+    {"a surrogate", plain("\xED\xA0\x80"), "", false},
+    {"beyond Unicode", plain("\xF4\x90\x80\x80"), "", false},
+    {"a lone continuation byte", plain("\x80"), "", false},
+    {"a cut-short c-cedilla", plain("\xC3"), "", false},
+    {"the c-cedilla itself", plain("\xC3\xA7"), "\x87", true},
+};
+INSTANTIATE_TEST_SUITE_P(MalformedKeys, BrowserKeyTest, testing::ValuesIn(kMalformedKeys));
+
 }  // namespace
 }  // namespace zafirek
