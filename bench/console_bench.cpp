@@ -17,9 +17,9 @@ void pauseTicksPerTick(benchmark::State& state) {
     Console console(platform);
     const Ticks n = state.range(0);
     for (auto _ : state) console.pauseTicks(n);
-    state.counters["time_per_tick"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * static_cast<double>(n),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["time_per_tick"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * static_cast<double>(n),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(pauseTicksPerTick)->Arg(29000)->Arg(10000);
 

@@ -31,7 +31,8 @@ TEST(Catalogue, BuiltInListLoadsSeventyThreeVerbsAndTheSentinel) {
     EXPECT_EQ("", cat[75].base);
 
     EXPECT_EQ(63u, cat[57].sentence.size());
-    EXPECT_EQ("I ------ MY KEY SO I" + std::string(20, ' ') + "COULDN'T OPEN THE DOOR.", cat[57].sentence);
+    EXPECT_EQ("I ------ MY KEY SO I" + std::string(20, ' ') + "COULDN'T OPEN THE DOOR.",
+              cat[57].sentence);
     EXPECT_EQ("THE ACCIDENT ------- AT 4:00.", cat[47].sentence);
 }
 
@@ -58,7 +59,8 @@ TEST(Catalogue, PropertiesTheLessonReliesOn) {
         ++alternative[v.altPronunciationCode];
     }
     EXPECT_EQ((std::vector<int>{26, 14, 5, 28}), std::vector<int>(spelling + 1, spelling + 5));
-    EXPECT_EQ((std::vector<int>{30, 11, 6, 26}), std::vector<int>(pronunciation + 1, pronunciation + 5));
+    EXPECT_EQ((std::vector<int>{30, 11, 6, 26}),
+              std::vector<int>(pronunciation + 1, pronunciation + 5));
     EXPECT_EQ(54, alternative[0]);
     EXPECT_EQ(6, alternative[1]);
     EXPECT_EQ(13, alternative[2]);

@@ -129,9 +129,14 @@ TEST_F(KeyboardTest, BackspaceCrossesRowsAndTheLineHoldsAtMost255Bytes) {
 
 TEST_F(KeyboardTest, TypedControlCharactersActAndAreStored) {
     c().moveCursor(10, 1);
-    p().type(0, "A\a\x0c" "B");
+    p().type(0,
+             "A\a\x0c"
+             "B");
     p().key(0, "\r");
-    EXPECT_EQ("A\a\x0c" "B", c().readLine(""));
+    EXPECT_EQ(
+        "A\a\x0c"
+        "B",
+        c().readLine(""));
     EXPECT_EQ(1u, p().tones().size());
     EXPECT_EQ("B", h.trimmedRow(1)) << "12 cleared the screen";
 }
@@ -144,18 +149,40 @@ TEST_F(KeyboardTest, ItemsOfATypedLine) {
     for (const auto& [line, item] : textItems) EXPECT_EQ(item, readTextItem(line)) << line;
 
     const std::pair<const char*, double> numbers[] = {
-        {"2", 2},         {"  3", 3},      {"2X", 2},       {"X", 0},     {"1.5", 1.5},
-        {"", 0},          {"3.0", 3},      {"THREE", 0},    {"-2", -2},   {"+4", 4},
-        {"1E2", 100},     {"1d2", 100},    {"2.5e-1", 0.25}, {"1E", 1},   {".5", 0.5},
-        {"&H1F", 31},     {"&h1f", 31},    {"&B101", 5},    {"&O17", 15}, {"&17", 15},
-        {"&Q7", 7},       {"3.", 3},       {"-", 0},        {".", 0},
+        {"2", 2},
+        {"  3", 3},
+        {"2X", 2},
+        {"X", 0},
+        {"1.5", 1.5},
+        {"", 0},
+        {"3.0", 3},
+        {"THREE", 0},
+        {"-2", -2},
+        {"+4", 4},
+        {"1E2", 100},
+        {"1d2", 100},
+        {"2.5e-1", 0.25},
+        {"1E", 1},
+        {".5", 0.5},
+        {"&H1F", 31},
+        {"&h1f", 31},
+        {"&B101", 5},
+        {"&O17", 15},
+        {"&17", 15},
+        {"&Q7", 7},
+        {"3.", 3},
+        {"-", 0},
+        {".", 0},
         {"123456789012345678", 123456789012345678.0},
         {"1234567890123456789", 0},  // more than 18 digits
-        {"1E307", 0},  {"1E-307", 0},  // exponent out of range
-        {"1E39", 0},   {"-5E38", 0},   // beyond the number type: 0, not the end of the lesson
+        {"1E307", 0},
+        {"1E-307", 0},  // exponent out of range
+        {"1E39", 0},
+        {"-5E38", 0},  // beyond the number type: 0, not the end of the lesson
         {"3E38", 3e38},
     };
-    for (const auto& [line, value] : numbers) EXPECT_DOUBLE_EQ(value, readNumericItem(line)) << line;
+    for (const auto& [line, value] : numbers)
+        EXPECT_DOUBLE_EQ(value, readNumericItem(line)) << line;
 }
 
 // A key without a character puts a 0 byte into the line, and that byte ends
@@ -169,12 +196,22 @@ TEST_F(KeyboardTest, AZeroByteEndsANumber) {
     EXPECT_EQ(2, c().readNumber(""));
 
     const std::pair<std::string, double> numbers[] = {
-        {std::string("333\0" "3", 5), 333},
-        {std::string("1.5\0" "2", 5), 1.5},
+        {std::string("333\0"
+                     "3",
+                     5),
+         333},
+        {std::string("1.5\0"
+                     "2",
+                     5),
+         1.5},
         {std::string("7\0", 2), 7},
-        {std::string("1E2\0" "5", 5), 100},
+        {std::string("1E2\0"
+                     "5",
+                     5),
+         100},
     };
-    for (const auto& [line, value] : numbers) EXPECT_DOUBLE_EQ(value, readNumericItem(line)) << line;
+    for (const auto& [line, value] : numbers)
+        EXPECT_DOUBLE_EQ(value, readNumericItem(line)) << line;
 }
 
 TEST_F(KeyboardTest, PausesAndTheDwellCountTicks) {
@@ -344,7 +381,8 @@ TEST_F(KeyboardTest, RunProgramLooksInTheCurrentDirectoryOnly) {
         EXPECT_EQ(ControlTransfer::Kind::End, t.kind);
         EXPECT_EQ("Error 53  at pgm-ctr: 130 ", t.report);
     }
-    EXPECT_NE(std::string::npos, h.trimmedRow(2).find("Error 53  at pgm-ctr: 130")) << h.trimmedRow(2);
+    EXPECT_NE(std::string::npos, h.trimmedRow(2).find("Error 53  at pgm-ctr: 130"))
+        << h.trimmedRow(2);
 }
 
 }  // namespace

@@ -105,17 +105,18 @@ TEST_F(ScreenTest, ControlCharacters) {
         int row, col;
     };
     const Case cases[] = {
-        {"\a", 3, 7, 3, 7},      // beep: no move
-        {"\t", 3, 1, 3, 9},      {"\t", 3, 9, 3, 17}, {"\t", 3, 33, 4, 1}, {"\t", 3, 40, 4, 1},
-        {"\n", 3, 7, 4, 1},      {"\r", 3, 7, 4, 1},  {"\v", 9, 9, 1, 1},
-        {"\x1c", 3, 7, 3, 8},    {"\x1c", 3, 40, 4, 1}, {"\x1c", 24, 40, 24, 40}, {"\x1c", 25, 40, 25, 40},
-        {"\x1d", 3, 7, 3, 6},    {"\x1d", 3, 1, 2, 40}, {"\x1d", 1, 1, 1, 1},
-        {"\x1e", 3, 7, 2, 7},    {"\x1e", 1, 7, 1, 7},
-        {"\x1f", 3, 7, 4, 7},    {"\x1f", 24, 7, 24, 7}, {"\x1f", 25, 7, 25, 7},
+        {"\a", 3, 7, 3, 7},  // beep: no move
+        {"\t", 3, 1, 3, 9},       {"\t", 3, 9, 3, 17},      {"\t", 3, 33, 4, 1},
+        {"\t", 3, 40, 4, 1},      {"\n", 3, 7, 4, 1},       {"\r", 3, 7, 4, 1},
+        {"\v", 9, 9, 1, 1},       {"\x1c", 3, 7, 3, 8},     {"\x1c", 3, 40, 4, 1},
+        {"\x1c", 24, 40, 24, 40}, {"\x1c", 25, 40, 25, 40}, {"\x1d", 3, 7, 3, 6},
+        {"\x1d", 3, 1, 2, 40},    {"\x1d", 1, 1, 1, 1},     {"\x1e", 3, 7, 2, 7},
+        {"\x1e", 1, 7, 1, 7},     {"\x1f", 3, 7, 4, 7},     {"\x1f", 24, 7, 24, 7},
+        {"\x1f", 25, 7, 25, 7},
     };
     for (const Case& k : cases) {
-        SCOPED_TRACE(testing::Message() << "code " << int(k.text[0]) << " at " << k.startRow << ","
-                                        << k.startCol);
+        SCOPED_TRACE(testing::Message()
+                     << "code " << int(k.text[0]) << " at " << k.startRow << "," << k.startCol);
         c().moveCursor(k.startRow, k.startCol);
         c().writeText(k.text);
         expectCursor(k.row, k.col);

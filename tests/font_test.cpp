@@ -18,9 +18,7 @@ Glyph inverse(const Glyph& glyph) {
     return flipped;
 }
 
-bool isBlank(const Glyph& glyph) {
-    return glyph == Glyph{};
-}
+bool isBlank(const Glyph& glyph) { return glyph == Glyph{}; }
 
 // The glyph as eight rows of '#' and '.', leftmost pixel first.
 std::vector<std::string> picture(const Glyph& glyph) {

@@ -1,13 +1,13 @@
 // The spine of a run: start-up, title, instructions, speed, the lesson loop,
 // the abort key and restarts through the session loop.
+#include "lesson/lesson_driver.h"
+
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <cerrno>
 
-#include <gtest/gtest.h>
-
 #include "app/session.h"
-#include "lesson/lesson_driver.h"
 #include "support/harness.h"
 
 namespace zafirek::test {

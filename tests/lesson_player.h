@@ -15,10 +15,10 @@
 
 #include "app/session.h"
 #include "console/console.h"
-#include "surface/screen_reader.h"
 #include "lesson/lesson_state.h"
 #include "support/scripted_platform.h"
 #include "support/walk_steps.h"
+#include "surface/screen_reader.h"
 
 namespace zafirek::test {
 
@@ -34,7 +34,7 @@ inline void replayKeys(ScriptedPlatform& platform, const std::vector<PlayedKey>&
 }
 
 class LessonPlayer final : public Platform {
-  public:
+public:
     enum class Question { Spelling, Pronunciation };
 
     ScriptedPlatform scripted;
@@ -111,7 +111,7 @@ class LessonPlayer final : public Platform {
     int execProgram(const std::string& name) override { return scripted.execProgram(name); }
     void restoreDisplay() override { scripted.restoreDisplay(); }
 
-  private:
+private:
     void react(Ticks deadline) {
         if (scripted.pendingEvents() > 0) return;  // still typing what was decided
         if (onWait) onWait(*this);

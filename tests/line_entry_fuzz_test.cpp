@@ -14,14 +14,10 @@ namespace {
 
 std::string randomKey(std::mt19937& random) {
     switch (random() % 6) {
-        case 0:
-            return extendedKey(static_cast<int>(random() % 256));
-        case 1:
-            return std::string(1, static_cast<char>(random() % 32));  // control characters
-        case 2:
-            return "\b";
-        default:
-            return std::string(1, static_cast<char>(random() % 256));
+        case 0: return extendedKey(static_cast<int>(random() % 256));
+        case 1: return std::string(1, static_cast<char>(random() % 32));  // control characters
+        case 2: return "\b";
+        default: return std::string(1, static_cast<char>(random() % 256));
     }
 }
 

@@ -24,7 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class PosixSaveTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         char pattern[] = "/tmp/zafirek-save-XXXXXX";
         ASSERT_NE(::mkdtemp(pattern), nullptr);

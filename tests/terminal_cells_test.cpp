@@ -8,9 +8,9 @@
 #include <set>
 #include <string>
 
-#include "surface/font.h"
 #include "platform/terminal/cell_art.h"
 #include "support/harness.h"
+#include "surface/font.h"
 
 namespace zafirek::test {
 namespace {

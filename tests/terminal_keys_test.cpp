@@ -13,9 +13,7 @@
 namespace zafirek {
 namespace {
 
-std::string scan(int code) {
-    return std::string{'\0', static_cast<char>(code)};
-}
+std::string scan(int code) { return std::string{'\0', static_cast<char>(code)}; }
 
 struct CharCase {
     char32_t ch = 0;

@@ -37,9 +37,11 @@ int main(int argc, char** argv) {
     std::string noTerminal;
     if (!platform) platform = zafirek::openTerminalPlatform(noTerminal);
     if (!platform) {
-        std::fprintf(stderr, "%s\n(%s; %s)\n",
-                     zafirek::errorReportText(5, static_cast<int>(zafirek::FailSite::EnterGraphicsMode)).c_str(),
-                     noWindow.c_str(), noTerminal.c_str());
+        std::fprintf(
+            stderr, "%s\n(%s; %s)\n",
+            zafirek::errorReportText(5, static_cast<int>(zafirek::FailSite::EnterGraphicsMode))
+                .c_str(),
+            noWindow.c_str(), noTerminal.c_str());
         return 1;
     }
     return zafirek::runMain(*platform);

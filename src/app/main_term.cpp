@@ -34,9 +34,11 @@ int main(int argc, char** argv) {
     std::string whyNot;
     std::unique_ptr<zafirek::Platform> platform = zafirek::openTerminalPlatform(whyNot);
     if (!platform) {
-        std::fprintf(stderr, "%s\n(%s)\n",
-                     zafirek::errorReportText(5, static_cast<int>(zafirek::FailSite::EnterGraphicsMode)).c_str(),
-                     whyNot.c_str());
+        std::fprintf(
+            stderr, "%s\n(%s)\n",
+            zafirek::errorReportText(5, static_cast<int>(zafirek::FailSite::EnterGraphicsMode))
+                .c_str(),
+            whyNot.c_str());
         return 1;
     }
     return zafirek::runMain(*platform);

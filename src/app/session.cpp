@@ -30,15 +30,11 @@ Outcome runSession(Console& console, LessonState& state, std::function<void()> s
             ZAFIREK_RESTORE_STACK();
             switch (transfer.kind) {
                 case Kind::Abort:
-                case Kind::Restart:
-                    next = transfer.kind;
-                    continue;
-                case Kind::Close:
-                    break;
+                case Kind::Restart: next = transfer.kind; continue;
+                case Kind::Close: break;
                 case Kind::End:
                     return {Outcome::Kind::Ended, transfer.exitStatus, {}, transfer.report};
-                case Kind::Handover:
-                    return {Outcome::Kind::Handover, 0, transfer.program, {}};
+                case Kind::Handover: return {Outcome::Kind::Handover, 0, transfer.program, {}};
             }
         }
         // A close request: keep the lesson, then end. Nothing may fire meanwhile.
@@ -71,9 +67,10 @@ int runMain(Platform& platform) {
     if (outcome.kind == Outcome::Kind::Handover) {
         const int osError = platform.execProgram(outcome.program);
         platform.restoreDisplay();
-        std::fprintf(stderr, "%s\n",
-                     errorReportText(errorNumberFor(osError), static_cast<int>(FailSite::RunProgramStart))
-                         .c_str());
+        std::fprintf(
+            stderr, "%s\n",
+            errorReportText(errorNumberFor(osError), static_cast<int>(FailSite::RunProgramStart))
+                .c_str());
         return 1;
     }
     platform.restoreDisplay();

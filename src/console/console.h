@@ -73,7 +73,8 @@ public:
     // With nothing pending this is one flag test; the flag also rises after a
     // save, so that a key which arrived during it is looked at.
     void stepBoundary() {
-        if (boundaryDue_) [[unlikely]] dueBoundary();
+        if (boundaryDue_) [[unlikely]]
+            dueBoundary();
     }
     void armAbortKey();
     void setAbortHandler(std::function<void()> handler);

@@ -1,9 +1,9 @@
 #include "console/items.h"
 
 #include <cctype>
-#include <cstdint>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 namespace zafirek {
@@ -65,7 +65,8 @@ std::string readTextItem(std::string_view line) {
     if (pos < line.size() && line[pos] == '"') {
         const size_t start = pos + 1;
         const size_t close = line.find('"', start);
-        return std::string(line.substr(start, close == std::string_view::npos ? line.npos : close - start));
+        return std::string(
+            line.substr(start, close == std::string_view::npos ? line.npos : close - start));
     }
     const size_t comma = line.find(',', pos);
     return std::string(line.substr(pos, comma == std::string_view::npos ? line.npos : comma - pos));
@@ -104,7 +105,8 @@ double readNumericItem(std::string_view line) {
     if (pos < line.size() && isExponentMark(line[pos])) {
         size_t at = pos + 1;
         bool negativeExponent = false;
-        if (at < line.size() && (line[at] == '+' || line[at] == '-')) negativeExponent = line[at++] == '-';
+        if (at < line.size() && (line[at] == '+' || line[at] == '-'))
+            negativeExponent = line[at++] == '-';
         for (; at < line.size() && isDigit(line[at]); ++at) {
             if (exponent < 100000) exponent = exponent * 10 + (line[at] - '0');
         }

@@ -2,7 +2,6 @@
 // until its deadline or the next key; the passes it skips are accounted for
 // as ticks, so a key is acted on within one tick of its arrival.
 #include "console/console.h"
-
 #include "pc/keys.h"
 
 namespace zafirek {
@@ -107,7 +106,8 @@ void Console::pauseTicks(Ticks n) {
 // --- the abort key ---------------------------------------------------------
 
 void Console::updateAbortReady() {
-    abortReady_ = abortState_ == AbortState::Armed && abortPending_ && static_cast<bool>(abortHandler_);
+    abortReady_ =
+        abortState_ == AbortState::Armed && abortPending_ && static_cast<bool>(abortHandler_);
     boundaryDue_ = abortReady_ || keysUnread_;
 }
 

@@ -35,25 +35,17 @@ int errorNumberFor(int osError) {
         case EDQUOT:
         case EFBIG:  // a file-size limit: to the teacher it is a full disk
             return 61;
-        case EROFS:
-            return 70;
+        case EROFS: return 70;
         case EACCES:
-        case EPERM:
-            return 75;
-        case ENOENT:
-            return 53;
+        case EPERM: return 75;
+        case ENOENT: return 53;
         case ENOTDIR:
-        case kFolderGone:
-            return 76;
+        case kFolderGone: return 76;
         case EMFILE:
-        case ENFILE:
-            return 67;
-        case EIO:
-            return 57;
-        case ENOMEM:
-            return 7;
-        default:
-            return 51;
+        case ENFILE: return 67;
+        case EIO: return 57;
+        case ENOMEM: return 7;
+        default: return 51;
     }
 }
 

@@ -114,18 +114,14 @@ void Console::putGlyph(unsigned char code, bool lastOfWrite) {
 void Console::emitByte(unsigned char byte, bool lastOfWrite) {
     carryOutPendingScroll();
     switch (byte) {
-        case 7:
-            platform_.queueTone(kBeepHz, kBeepTicks);
-            return;
+        case 7: platform_.queueTone(kBeepHz, kBeepTicks); return;
         case 9: {
             const int blanks = 8 - ((cursorColumn_ - 1) % 8);
             for (int i = 0; i < blanks; ++i) putGlyph(' ', lastOfWrite && i + 1 == blanks);
             return;
         }
         case 10:
-        case 13:
-            advance();
-            return;
+        case 13: advance(); return;
         case 11:
             cursorRow_ = 1;
             cursorColumn_ = 1;
@@ -160,8 +156,7 @@ void Console::emitByte(unsigned char byte, bool lastOfWrite) {
         case 31:
             if (cursorRow_ < kScrollRows) ++cursorRow_;
             return;
-        default:
-            putGlyph(byte, lastOfWrite);
+        default: putGlyph(byte, lastOfWrite);
     }
 }
 
@@ -243,9 +238,9 @@ void Console::penLine(int dx, int dy) {
             const long long nx = dx * i;
             const long long ny = dy * i;
             const long long x = x0 + (nx >= 0 ? (2 * nx + steps) / (2 * steps)
-                                               : -((-2 * nx + steps) / (2 * steps)));
+                                              : -((-2 * nx + steps) / (2 * steps)));
             const long long y = y0 + (ny >= 0 ? (2 * ny + steps) / (2 * steps)
-                                               : -((-2 * ny + steps) / (2 * steps)));
+                                              : -((-2 * ny + steps) / (2 * steps)));
             if (x >= 0 && x < kSurfaceWidthPx && y >= 0 && y < kSurfaceHeightPx) {
                 plot(static_cast<int>(x), static_cast<int>(y), penColour_);
             }

@@ -19,9 +19,7 @@ constexpr std::string_view kCursorEraser = "     ";
 constexpr std::string_view kWrongText = "WRONG";
 constexpr std::string_view kWrongEraser = "     ";
 
-int selectorColumnOf(int choiceNumber) {
-    return 10 * choiceNumber - 9;
-}
+int selectorColumnOf(int choiceNumber) { return 10 * choiceNumber - 9; }
 
 }  // namespace
 

@@ -77,7 +77,8 @@ void LessonDriver::chooseSpeed() {
     for (;;) {
         c.clear();
         c.newline();
-        for (std::string_view text : {"PLEASE CHOOSE HOW FAST :", "1) SLOW", "2) MEDIUM", "3) FAST"}) {
+        for (std::string_view text :
+             {"PLEASE CHOOSE HOW FAST :", "1) SLOW", "2) MEDIUM", "3) FAST"}) {
             c.writeText(text);
             c.newline();
             c.newline();
@@ -130,6 +131,5 @@ void setStartTexts(LessonState& state) {
     state.overallScores = std::string(40, ' ');
     state.labelEraser = std::string(8, ' ');
 }
-
 
 }  // namespace zafirek

@@ -104,16 +104,14 @@ std::string fileBytes(const LessonState& state, const HeaderEntries& header, std
 // What the file holds apart from the clock, with the scores besides: equal
 // values mean a new save would tell the teacher nothing new.
 std::string recordedContent(const LessonState& state) {
-    std::string content =
-        fileBytes(state, {state.namesAndSections, state.overallScores}, "", "");
+    std::string content = fileBytes(state, {state.namesAndSections, state.overallScores}, "", "");
     for (int k = 1; k <= state.playerCount; ++k) {
         content += '\0' + numberText(state.roster[k].score);
     }
     return content;
 }
 
-void appendPlayerEntries(HeaderEntries& header, const LessonState& state, Console& console,
-                         int k) {
+void appendPlayerEntries(HeaderEntries& header, const LessonState& state, Console& console, int k) {
     const Player& player = state.roster[k];
     console.stepBoundary();
     header.namesAndSections += player.loginName + player.section;

@@ -1,12 +1,12 @@
 #include "support/harness.h"
 
-#include "lesson/lesson_driver.h"
-#include "support/png.h"
-
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <vector>
+
+#include "lesson/lesson_driver.h"
+#include "support/png.h"
 
 namespace zafirek::test {
 
@@ -82,7 +82,8 @@ std::string compareGolden(const Pixels& pixels, const std::string& name) {
         return {};
     }
     std::ifstream in(path, std::ios::binary);
-    if (!in) return "no golden file " + path + " (run with ZAFIREK_UPDATE_GOLDEN=1)\nactual:\n" + actual;
+    if (!in)
+        return "no golden file " + path + " (run with ZAFIREK_UPDATE_GOLDEN=1)\nactual:\n" + actual;
     std::ostringstream expectedText;
     expectedText << in.rdbuf();
     if (expectedText.str() == actual) return {};

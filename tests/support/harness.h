@@ -6,9 +6,9 @@
 #include <string>
 
 #include "console/console.h"
-#include "surface/screen_reader.h"
 #include "lesson/lesson_state.h"
 #include "support/scripted_platform.h"
+#include "surface/screen_reader.h"
 
 namespace zafirek::test {
 
@@ -42,4 +42,5 @@ std::string compareGolden(const Pixels& pixels, const std::string& name);
 
 }  // namespace zafirek::test
 
-#define EXPECT_GOLDEN(harness, name) EXPECT_EQ("", ::zafirek::test::compareGolden((harness).console.pixels(), name))
+#define EXPECT_GOLDEN(harness, name) \
+    EXPECT_EQ("", ::zafirek::test::compareGolden((harness).console.pixels(), name))

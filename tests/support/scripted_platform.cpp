@@ -15,7 +15,8 @@ namespace zafirek {
 
 ScriptedPlatform::ScriptedPlatform() {
     std::string pattern = (std::filesystem::temp_directory_path() / "zafirek-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary directory");
+    if (mkdtemp(pattern.data()) == nullptr)
+        throw std::runtime_error("cannot make a temporary directory");
     directory_ = pattern;
 }
 
@@ -32,7 +33,9 @@ void ScriptedPlatform::schedule(Event event) {
     events_.insert(at, std::move(event));
 }
 
-void ScriptedPlatform::key(Ticks at, std::string keyText) { schedule({at, false, std::move(keyText)}); }
+void ScriptedPlatform::key(Ticks at, std::string keyText) {
+    schedule({at, false, std::move(keyText)});
+}
 
 void ScriptedPlatform::type(Ticks at, std::string_view chars) {
     for (char c : chars) key(at, std::string(1, c));
@@ -82,11 +85,13 @@ void ScriptedPlatform::waitUntil(Ticks deadline) {
                               " and the script has none left");
     }
     if (events_.empty() && target > lastEventTick_ + idleLimit_) {
-        throw ScriptExhausted("the script has run out and the program would go on alone past tick " +
-                              std::to_string(lastEventTick_ + idleLimit_));
+        throw ScriptExhausted(
+            "the script has run out and the program would go on alone past tick " +
+            std::to_string(lastEventTick_ + idleLimit_));
     }
     if (target > tickLimit_) {
-        throw ScriptExhausted("the program would wait past the tick limit " + std::to_string(tickLimit_));
+        throw ScriptExhausted("the program would wait past the tick limit " +
+                              std::to_string(tickLimit_));
     }
     now_ = std::max(now_, target);
 }

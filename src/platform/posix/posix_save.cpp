@@ -24,7 +24,7 @@ constexpr int kNoModeToKeep = -1;
 // ending the program. Ignored only while a save runs, so that a program we
 // hand over to finds the signal as we found it.
 class FileSizeSignalIgnored {
-  public:
+public:
     FileSizeSignalIgnored() {
         struct sigaction ignore {};
         ignore.sa_handler = SIG_IGN;
@@ -37,13 +37,13 @@ class FileSizeSignalIgnored {
     FileSizeSignalIgnored(const FileSizeSignalIgnored&) = delete;
     FileSizeSignalIgnored& operator=(const FileSizeSignalIgnored&) = delete;
 
-  private:
+private:
     struct sigaction found_ {};
     bool saved_ = false;
 };
 
 class FileDescriptor {
-  public:
+public:
     explicit FileDescriptor(int fd = -1) : fd_(fd) {}
     ~FileDescriptor() {
         if (fd_ >= 0) ::close(fd_);
@@ -59,7 +59,7 @@ class FileDescriptor {
         return ::close(fd) == 0 || errno == EINTR ? 0 : errno;
     }
 
-  private:
+private:
     int fd_ = -1;
 };
 

@@ -17,18 +17,30 @@ struct CursorKeyName {
 using pc::CursorKey;
 
 constexpr std::array<CursorKeyName, 10> kCursorKeys{{
-    {SDLK_UP, CursorKey::Up}, {SDLK_DOWN, CursorKey::Down}, {SDLK_LEFT, CursorKey::Left},
-    {SDLK_RIGHT, CursorKey::Right}, {SDLK_HOME, CursorKey::Home}, {SDLK_END, CursorKey::End},
-    {SDLK_PAGEUP, CursorKey::PageUp}, {SDLK_PAGEDOWN, CursorKey::PageDown},
-    {SDLK_INSERT, CursorKey::Insert}, {SDLK_DELETE, CursorKey::Delete},
+    {SDLK_UP, CursorKey::Up},
+    {SDLK_DOWN, CursorKey::Down},
+    {SDLK_LEFT, CursorKey::Left},
+    {SDLK_RIGHT, CursorKey::Right},
+    {SDLK_HOME, CursorKey::Home},
+    {SDLK_END, CursorKey::End},
+    {SDLK_PAGEUP, CursorKey::PageUp},
+    {SDLK_PAGEDOWN, CursorKey::PageDown},
+    {SDLK_INSERT, CursorKey::Insert},
+    {SDLK_DELETE, CursorKey::Delete},
 }};
 
 // The keypad's cursor keys, which give digits through text input while Num Lock is on.
 constexpr std::array<CursorKeyName, 10> kKeypadCursorKeys{{
-    {SDLK_KP_8, CursorKey::Up}, {SDLK_KP_2, CursorKey::Down}, {SDLK_KP_4, CursorKey::Left},
-    {SDLK_KP_6, CursorKey::Right}, {SDLK_KP_7, CursorKey::Home}, {SDLK_KP_1, CursorKey::End},
-    {SDLK_KP_9, CursorKey::PageUp}, {SDLK_KP_3, CursorKey::PageDown},
-    {SDLK_KP_0, CursorKey::Insert}, {SDLK_KP_PERIOD, CursorKey::Delete},
+    {SDLK_KP_8, CursorKey::Up},
+    {SDLK_KP_2, CursorKey::Down},
+    {SDLK_KP_4, CursorKey::Left},
+    {SDLK_KP_6, CursorKey::Right},
+    {SDLK_KP_7, CursorKey::Home},
+    {SDLK_KP_1, CursorKey::End},
+    {SDLK_KP_9, CursorKey::PageUp},
+    {SDLK_KP_3, CursorKey::PageDown},
+    {SDLK_KP_0, CursorKey::Insert},
+    {SDLK_KP_PERIOD, CursorKey::Delete},
 }};
 
 pc::Modifier modifierOf(Uint16 mod) {
@@ -79,7 +91,8 @@ std::string typedBytes(const char* utf8) {
         const pc::Utf8Char c = pc::decodeUtf8(text, at);
         at += c.length;
         if (!c.valid) continue;
-        if (const unsigned char byte = pc::byteForUnicode(c.codePoint)) bytes += static_cast<char>(byte);
+        if (const unsigned char byte = pc::byteForUnicode(c.codePoint))
+            bytes += static_cast<char>(byte);
     }
     return bytes;
 }

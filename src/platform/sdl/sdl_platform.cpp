@@ -27,7 +27,9 @@ constexpr Ticks kLongestTimeoutMs = 24 * 60 * 60 * 1000;  // fits SDL's int; a d
 class SdlPlatform final : public Platform {
 public:
     SdlPlatform(SDL_Window* window, SDL_Rect desktop, SDL_Rect windowedSize)
-        : window_(window), desktop_(desktop), windowedSize_(windowedSize),
+        : window_(window),
+          desktop_(desktop),
+          windowedSize_(windowedSize),
           signals_(std::make_unique<SdlSignals>()) {}
     ~SdlPlatform() override { shutDown(); }
 
@@ -193,7 +195,8 @@ private:
             SDL_UnlockSurface(target);
         } else {  // displays of other depths: SDL converts, more slowly
             std::vector<Uint32> argb(shown_.size());
-            for (size_t i = 0; i < shown_.size(); ++i) argb[i] = 0xFF000000u | pc::kPaletteRgb[shown_[i] & 3];
+            for (size_t i = 0; i < shown_.size(); ++i)
+                argb[i] = 0xFF000000u | pc::kPaletteRgb[shown_[i] & 3];
             SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormatFrom(
                 argb.data(), kSurfaceWidthPx, kSurfaceHeightPx, 32, kSurfaceWidthPx * 4,
                 SDL_PIXELFORMAT_ARGB8888);
@@ -210,7 +213,8 @@ private:
             colours[i] = SDL_MapRGB(target.format, pc::red(rgb), pc::green(rgb), pc::blue(rgb));
         }
         auto rowAt = [&](int y) {
-            return reinterpret_cast<Uint32*>(static_cast<Uint8*>(target.pixels) + y * target.pitch) +
+            return reinterpret_cast<Uint32*>(static_cast<Uint8*>(target.pixels) +
+                                             y * target.pitch) +
                    place.x;
         };
         for (int y = 0; y < kSurfaceHeightPx; ++y) {
@@ -226,9 +230,9 @@ private:
     }
 
     SDL_Window* window_ = nullptr;
-    Pixels shown_{};  // the last presented surface, for redrawing
-    SDL_Rect desktop_{};            // the whole screen
-    SDL_Rect windowedSize_{};       // the window's size out of full screen
+    Pixels shown_{};           // the last presented surface, for redrawing
+    SDL_Rect desktop_{};       // the whole screen
+    SDL_Rect windowedSize_{};  // the window's size out of full screen
     SdlTones tones_;
     std::unique_ptr<SdlSignals> signals_;  // a close request by signal, also mid-sleep
     bool sdlRunning_ = true;
@@ -260,9 +264,8 @@ std::unique_ptr<Platform> openSdlPlatform(std::string& whyNot) {
     SDL_GetDisplayUsableBounds(0, &usable);
     const PixelScale windowed = chooseScale(usable.w * 9 / 10, usable.h * 9 / 10);
     const SDL_Rect windowedSize{0, 0, kSurfaceWidthPx * windowed.x, kSurfaceHeightPx * windowed.y};
-    SDL_Window* window =
-        SDL_CreateWindow("ZAFIREK-2", desktop.x, desktop.y, desktop.w, desktop.h,
-                         SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_RESIZABLE);
+    SDL_Window* window = SDL_CreateWindow("ZAFIREK-2", desktop.x, desktop.y, desktop.w, desktop.h,
+                                          SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_RESIZABLE);
     if (!window) {
         whyNot = std::string("no window: ") + SDL_GetError();
         SDL_Quit();

@@ -16,8 +16,8 @@ struct PixelScale {
 // shape near the original monitor's (about 5 wide to 6 tall, a 4:3 picture);
 // square pixels where no such pair fits. Never below 1.
 inline PixelScale chooseScale(int widthPx, int heightPx) {
-    constexpr double kTallness = 1.2;         // height / width of one original pixel
-    const double kTolerance = std::log(1.15); // how far the shape may stray
+    constexpr double kTallness = 1.2;          // height / width of one original pixel
+    const double kTolerance = std::log(1.15);  // how far the shape may stray
     const int maxX = widthPx / kSurfaceWidthPx, maxY = heightPx / kSurfaceHeightPx;
     for (int y = maxY; y >= 1; --y) {
         PixelScale best{0, y};

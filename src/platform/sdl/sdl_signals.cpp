@@ -25,7 +25,7 @@ void onSignal(int) {
 
 SdlSignals::SdlSignals() {
     if (pipe2(pipe_, O_CLOEXEC) != 0) return;  // then the signals keep their default effect
-    fcntl(pipe_[1], F_SETFL, O_NONBLOCK);       // a handler never blocks on a full pipe
+    fcntl(pipe_[1], F_SETFL, O_NONBLOCK);      // a handler never blocks on a full pipe
     gPipeIn = pipe_[1];
     poster_ = std::thread([out = pipe_[0]] {
         for (;;) {

@@ -179,30 +179,18 @@ char asciiFallback(char32_t ch) {
         if (letter.unicode == ch) return letter.plain;
     }
     switch (ch) {
-        case U'\u2572':
-            return '\\';
-        case U'\u2571':
-            return '/';
-        case U'\u00B7':
-            return '.';
-        case U'\u2191':
-            return '^';
-        case U'\u2193':
-            return 'v';
-        case U'\u2192':
-            return '>';
-        case U'\u2190':
-            return '<';
-        case U'\u25BA':
-            return '>';
-        case U'\u25C4':
-            return '<';
-        case U'\u2302':
-            return '^';
-        case kUnknownChar:
-            return '?';
-        default:
-            return ch >= U'\u2500' && ch <= U'\u257F' ? '+' : '*';
+        case U'\u2572': return '\\';
+        case U'\u2571': return '/';
+        case U'\u00B7': return '.';
+        case U'\u2191': return '^';
+        case U'\u2193': return 'v';
+        case U'\u2192': return '>';
+        case U'\u2190': return '<';
+        case U'\u25BA': return '>';
+        case U'\u25C4': return '<';
+        case U'\u2302': return '^';
+        case kUnknownChar: return '?';
+        default: return ch >= U'\u2500' && ch <= U'\u257F' ? '+' : '*';
     }
 }
 

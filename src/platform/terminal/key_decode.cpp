@@ -21,25 +21,30 @@ struct KeyScan {
 // ncurses codes of keys without a character, with their PC scan codes. Shifted
 // cursor keys give the same codes as unshifted ones, as on the PC.
 constexpr KeyScan kKeyCodes[] = {
-    {KEY_UP, pc::kScanUp},         {KEY_DOWN, pc::kScanDown},         {KEY_LEFT, pc::kScanLeft},
-    {KEY_RIGHT, pc::kScanRight},   {KEY_HOME, pc::kScanHome},         {KEY_END, pc::kScanEnd},
-    {KEY_PPAGE, pc::kScanPageUp},  {KEY_NPAGE, pc::kScanPageDown},    {KEY_IC, pc::kScanInsert},
-    {KEY_DC, pc::kScanDelete},     {KEY_A1, pc::kScanHome},           {KEY_A3, pc::kScanPageUp},
-    {KEY_B2, pc::kScanKeypadCentre}, {KEY_C1, pc::kScanEnd},          {KEY_C3, pc::kScanPageDown},
-    {KEY_SR, pc::kScanUp},         {KEY_SF, pc::kScanDown},           {KEY_SLEFT, pc::kScanLeft},
-    {KEY_SRIGHT, pc::kScanRight},  {KEY_SHOME, pc::kScanHome},        {KEY_SEND, pc::kScanEnd},
-    {KEY_SPREVIOUS, pc::kScanPageUp}, {KEY_SNEXT, pc::kScanPageDown}, {KEY_SIC, pc::kScanInsert},
-    {KEY_SDC, pc::kScanDelete},    {KEY_FIND, pc::kScanHome},         {KEY_SELECT, pc::kScanEnd},
-    {KEY_BEG, pc::kScanKeypadCentre}, {KEY_BTAB, pc::kScanBackTab},
+    {KEY_UP, pc::kScanUp},           {KEY_DOWN, pc::kScanDown},
+    {KEY_LEFT, pc::kScanLeft},       {KEY_RIGHT, pc::kScanRight},
+    {KEY_HOME, pc::kScanHome},       {KEY_END, pc::kScanEnd},
+    {KEY_PPAGE, pc::kScanPageUp},    {KEY_NPAGE, pc::kScanPageDown},
+    {KEY_IC, pc::kScanInsert},       {KEY_DC, pc::kScanDelete},
+    {KEY_A1, pc::kScanHome},         {KEY_A3, pc::kScanPageUp},
+    {KEY_B2, pc::kScanKeypadCentre}, {KEY_C1, pc::kScanEnd},
+    {KEY_C3, pc::kScanPageDown},     {KEY_SR, pc::kScanUp},
+    {KEY_SF, pc::kScanDown},         {KEY_SLEFT, pc::kScanLeft},
+    {KEY_SRIGHT, pc::kScanRight},    {KEY_SHOME, pc::kScanHome},
+    {KEY_SEND, pc::kScanEnd},        {KEY_SPREVIOUS, pc::kScanPageUp},
+    {KEY_SNEXT, pc::kScanPageDown},  {KEY_SIC, pc::kScanInsert},
+    {KEY_SDC, pc::kScanDelete},      {KEY_FIND, pc::kScanHome},
+    {KEY_SELECT, pc::kScanEnd},      {KEY_BEG, pc::kScanKeypadCentre},
+    {KEY_BTAB, pc::kScanBackTab},
 };
 
 // Terminal descriptions number shifted function keys on from F12: F13-F24 Shift,
 // F25-F36 Ctrl, F37-F48 Ctrl+Shift, F49-F60 Alt, F61-F63 Alt+Shift.
 int functionScan(int n) {
     if (n < 1 || n > 63) return 0;
-    constexpr std::array<pc::Modifier, 6> kGroupModifier = {
-        pc::Modifier::None, pc::Modifier::Shift, pc::Modifier::Ctrl,
-        pc::Modifier::Ctrl, pc::Modifier::Alt,   pc::Modifier::Alt};
+    constexpr std::array<pc::Modifier, 6> kGroupModifier = {pc::Modifier::None, pc::Modifier::Shift,
+                                                            pc::Modifier::Ctrl, pc::Modifier::Ctrl,
+                                                            pc::Modifier::Alt,  pc::Modifier::Alt};
     return pc::functionKeyScanCode((n - 1) % 12 + 1, kGroupModifier[(n - 1) / 12]);
 }
 
@@ -71,18 +76,14 @@ int namedKeyScan(std::string_view name) {
         if (rest.empty()) return pc::cursorKeyScanCode(key.key, pc::Modifier::None);
         if (rest.size() != 1) return 0;
         switch (rest[0]) {
-            case '2':
-                return pc::cursorKeyScanCode(key.key, pc::Modifier::Shift);
+            case '2': return pc::cursorKeyScanCode(key.key, pc::Modifier::Shift);
             case '3':
-            case '4':
-                return pc::cursorKeyScanCode(key.key, pc::Modifier::Alt);
+            case '4': return pc::cursorKeyScanCode(key.key, pc::Modifier::Alt);
             case '5':
             case '6':
             case '7':
-            case '8':
-                return pc::cursorKeyScanCode(key.key, pc::Modifier::Ctrl);
-            default:
-                return 0;
+            case '8': return pc::cursorKeyScanCode(key.key, pc::Modifier::Ctrl);
+            default: return 0;
         }
     }
     return 0;
@@ -94,7 +95,8 @@ std::string keyTextForChar(char32_t ch) {
     if (ch == 0) return extendedKey(pc::kScanCtrlAt);  // Ctrl+Space / Ctrl+@, as the PC gives it
     if (ch == 127) return std::string(pc::kBackspaceKey);  // what most terminals send for Backspace
     if (ch < 127) return std::string(1, static_cast<char>(ch));
-    if (const unsigned char code = pc::byteForUnicode(ch)) return std::string(1, static_cast<char>(code));
+    if (const unsigned char code = pc::byteForUnicode(ch))
+        return std::string(1, static_cast<char>(code));
     return "";
 }
 

@@ -42,8 +42,6 @@ int BellQueue::takeDue(Ticks realNow) {
     return due;
 }
 
-Ticks BellQueue::nextBellAt() const {
-    return starts_.empty() ? kNoDeadline : starts_.front();
-}
+Ticks BellQueue::nextBellAt() const { return starts_.empty() ? kNoDeadline : starts_.front(); }
 
 }  // namespace zafirek

@@ -10,7 +10,7 @@
 namespace zafirek {
 
 class PausableClock {
-  public:
+public:
     // Lesson time at real time `realTicks`; frozen while paused.
     Ticks lessonTicks(Ticks realTicks) const;
     // The real time at which lesson time reaches `lessonDeadline` (when not paused).
@@ -19,7 +19,7 @@ class PausableClock {
     void resume(Ticks realTicks);
     bool paused() const { return paused_; }
 
-  private:
+private:
     Ticks pausedTotal_ = 0;
     Ticks pausedSince_ = 0;
     bool paused_ = false;
@@ -27,7 +27,7 @@ class PausableClock {
 
 // Tones queue one behind the other; each rings the bell when it would start.
 class BellQueue {
-  public:
+public:
     void queue(Ticks realNow, Ticks durationTicks);
     // How many bells are due by `realNow`; they are taken off the queue.
     int takeDue(Ticks realNow);
@@ -36,7 +36,7 @@ class BellQueue {
     // When the last queued tone would have finished sounding.
     Ticks doneAt() const { return endTicks_; }
 
-  private:
+private:
     std::deque<Ticks> starts_;
     Ticks endTicks_ = 0;
 };

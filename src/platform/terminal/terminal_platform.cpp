@@ -55,39 +55,26 @@ chtype lineSetFor(char32_t ch) {
     switch (ch) {
         case U'\u2500':
         case U'\u2574':
-        case U'\u2576':
-            return ACS_HLINE;
+        case U'\u2576': return ACS_HLINE;
         case U'\u2502':
         case U'\u2575':
-        case U'\u2577':
-            return ACS_VLINE;
-        case U'\u250C':
-            return ACS_ULCORNER;
-        case U'\u2510':
-            return ACS_URCORNER;
-        case U'\u2514':
-            return ACS_LLCORNER;
-        case U'\u2518':
-            return ACS_LRCORNER;
-        case U'\u251C':
-            return ACS_LTEE;
-        case U'\u2524':
-            return ACS_RTEE;
-        case U'\u252C':
-            return ACS_TTEE;
-        case U'\u2534':
-            return ACS_BTEE;
-        case U'\u253C':
-            return ACS_PLUS;
-        case U'\u2592':
-            return ACS_CKBOARD;
-        default:
-            return 0;
+        case U'\u2577': return ACS_VLINE;
+        case U'\u250C': return ACS_ULCORNER;
+        case U'\u2510': return ACS_URCORNER;
+        case U'\u2514': return ACS_LLCORNER;
+        case U'\u2518': return ACS_LRCORNER;
+        case U'\u251C': return ACS_LTEE;
+        case U'\u2524': return ACS_RTEE;
+        case U'\u252C': return ACS_TTEE;
+        case U'\u2534': return ACS_BTEE;
+        case U'\u253C': return ACS_PLUS;
+        case U'\u2592': return ACS_CKBOARD;
+        default: return 0;
     }
 }
 
 class TerminalPlatform final : public Platform {
-  public:
+public:
     ~TerminalPlatform() override {
         restoreDisplay();
         if (screen_ != nullptr) delscreen(screen_);
@@ -125,7 +112,8 @@ class TerminalPlatform final : public Platform {
         if (placeCursor == nullptr || placeCursor == reinterpret_cast<const char*>(-1)) {
             // A terminal without cursor addressing cannot show a grid.
             const char* term = std::getenv("TERM");
-            whyNot = std::string("the terminal type '") + (term ? term : "") + "' cannot place the cursor";
+            whyNot = std::string("the terminal type '") + (term ? term : "") +
+                     "' cannot place the cursor";
             endwin();
             delscreen(screen_);
             screen_ = nullptr;
@@ -234,7 +222,7 @@ class TerminalPlatform final : public Platform {
         if (takeStopSignal()) raise(SIGTSTP);  // asked for before, not yet acted on
     }
 
-  private:
+private:
     // Reads every key ncurses can decode now, and acts on signals that arrived.
     void pump() {
         drainWakePipe();

@@ -125,13 +125,9 @@ void armCrashRestore(const termios& modes, std::string_view resetBytes) {
     gCrashArmed = 1;
 }
 
-void disarmCrashRestore() {
-    gCrashArmed = 0;
-}
+void disarmCrashRestore() { gCrashArmed = 0; }
 
-int wakePipeFd() {
-    return gWakePipe[0];
-}
+int wakePipeFd() { return gWakePipe[0]; }
 
 void drainWakePipe() {
     std::array<char, 64> sink{};
@@ -139,9 +135,7 @@ void drainWakePipe() {
     }
 }
 
-bool closeSignalled() {
-    return gCloseSignalled != 0;
-}
+bool closeSignalled() { return gCloseSignalled != 0; }
 
 bool takeResizeSignal() {
     if (!gResized) return false;

@@ -40,13 +40,13 @@ void stopThisProcess();
 // A stop signal waits while this object lives (the terminal changing hands),
 // and arrives when it goes.
 class StopSignalsHeld {
-  public:
+public:
     StopSignalsHeld();
     ~StopSignalsHeld();
     StopSignalsHeld(const StopSignalsHeld&) = delete;
     StopSignalsHeld& operator=(const StopSignalsHeld&) = delete;
 
-  private:
+private:
     sigset_t found_{};
 };
 

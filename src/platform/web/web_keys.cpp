@@ -93,9 +93,11 @@ KeyMapping mapBrowserKey(const BrowserKey& key) {
     if (key.key == "Enter") return {"\r", true};
     if (key.key == "Backspace") return {"\b", true};
     if (key.key == "Escape") return {"\x1b", true};
-    if (key.key == "Tab") return {key.shift ? pc::extendedKey(pc::kScanBackTab) : std::string("\t"), true};
+    if (key.key == "Tab")
+        return {key.shift ? pc::extendedKey(pc::kScanBackTab) : std::string("\t"), true};
     for (const NamedKey& named : kNamedKeys) {
-        if (key.key == named.name) return {pc::extendedKey(pc::cursorKeyScanCode(named.key, pc::Modifier::None)), true};
+        if (key.key == named.name)
+            return {pc::extendedKey(pc::cursorKeyScanCode(named.key, pc::Modifier::None)), true};
     }
 
     if (character) {

@@ -45,8 +45,8 @@ constexpr std::uint32_t canvasWord(std::uint32_t rgb) {
            pc::red(rgb);
 }
 constexpr std::array<std::uint32_t, 4> kPalette{
-    canvasWord(pc::kPaletteRgb[0]), canvasWord(pc::kPaletteRgb[1]),
-    canvasWord(pc::kPaletteRgb[2]), canvasWord(pc::kPaletteRgb[3])};
+    canvasWord(pc::kPaletteRgb[0]), canvasWord(pc::kPaletteRgb[1]), canvasWord(pc::kPaletteRgb[2]),
+    canvasWord(pc::kPaletteRgb[3])};
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -155,9 +155,9 @@ public:
 private:
     static EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* event, void* self) {
         auto* platform = static_cast<WebPlatform*>(self);
-        const KeyMapping mapping = mapBrowserKey({event->key, event->code, event->ctrlKey != 0,
-                                                  event->shiftKey != 0, event->altKey != 0,
-                                                  event->metaKey != 0});
+        const KeyMapping mapping =
+            mapBrowserKey({event->key, event->code, event->ctrlKey != 0, event->shiftKey != 0,
+                           event->altKey != 0, event->metaKey != 0});
         if (!mapping.keyText.empty() && platform->keys_.size() < kTypeAheadCapacity) {
             platform->keys_.push_back(mapping.keyText);
             zafirek_wake();
@@ -167,9 +167,9 @@ private:
 
     // Some browsers act on the release of F10 (the menu bar) or Alt.
     static EM_BOOL onKeyUp(int, const EmscriptenKeyboardEvent* event, void*) {
-        const KeyMapping mapping = mapBrowserKey({event->key, event->code, event->ctrlKey != 0,
-                                                  event->shiftKey != 0, event->altKey != 0,
-                                                  event->metaKey != 0});
+        const KeyMapping mapping =
+            mapBrowserKey({event->key, event->code, event->ctrlKey != 0, event->shiftKey != 0,
+                           event->altKey != 0, event->metaKey != 0});
         return mapping.preventDefault ? EM_TRUE : EM_FALSE;
     }
 

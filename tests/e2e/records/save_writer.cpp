@@ -4,11 +4,10 @@
 // and the save.
 #include <unistd.h>
 
-#include <ctime>
-#include <fstream>
-
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <fstream>
 #include <string>
 
 #include "platform/posix/posix_system.h"

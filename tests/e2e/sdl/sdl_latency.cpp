@@ -12,8 +12,8 @@
 //                               window, each timed to the first changed pixel in
 //                               a band across its middle (row 13, where the login
 //                               name is typed)
-#include <X11/Xlib.h>
 #include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 #include <X11/extensions/XTest.h>
@@ -53,7 +53,8 @@ Window findOfProcess(Display* display, Window parent, pid_t pid, int depth) {
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
     if (XGetWindowProperty(display, parent, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format,
-                           &count, &after, &data) == Success && data) {
+                           &count, &after, &data) == Success &&
+        data) {
         const bool match = format == 32 && count == 1 &&
                            static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid;
         XFree(data);
@@ -106,9 +107,11 @@ std::vector<char> grab(Display* display, Window window, int top = 0, int rows = 
             shmctl(segment.shmid, IPC_RMID, nullptr);  // gone with the last detach
         }
         if (!XShmGetImage(display, window, image, 0, top, AllPlanes)) return {};
-        return {image->data, image->data + static_cast<size_t>(image->bytes_per_line) * image->height};
+        return {image->data,
+                image->data + static_cast<size_t>(image->bytes_per_line) * image->height};
     }
-    XImage* image = XGetImage(display, window, 0, top, attributes.width, height, AllPlanes, ZPixmap);
+    XImage* image =
+        XGetImage(display, window, 0, top, attributes.width, height, AllPlanes, ZPixmap);
     if (!image) return {};
     std::vector<char> bytes(image->data, image->data + image->bytes_per_line * image->height);
     XDestroyImage(image);
@@ -233,6 +236,7 @@ int main(int argc, char** argv) {
     if (mode == "capture" && argc == 4) return captureTitle(display, argv[2], argv[3]);
     if (mode == "start") return timeStart(display, argv[2], argc >= 4 ? argv[3] : nullptr);
     if (mode == "keys") return timeKeys(display, std::stoi(argv[2]));
-    std::fprintf(stderr, "usage: sdl_latency capture PROGRAM TITLE | start PROGRAM [TITLE] | keys COUNT\n");
+    std::fprintf(stderr,
+                 "usage: sdl_latency capture PROGRAM TITLE | start PROGRAM [TITLE] | keys COUNT\n");
     return 2;
 }

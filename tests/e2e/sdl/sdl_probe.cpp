@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "surface/screen_reader.h"
 #include "platform/platform.h"
+#include "surface/screen_reader.h"
 
 namespace {
 
@@ -159,9 +159,8 @@ int probeTones(const char* path) {
                 lastCrossing = i;
             }
         }
-        const double hz = crossings > 1
-                              ? (crossings - 1) / 2.0 / ((lastCrossing - firstCrossing) / kRateHz)
-                              : 0;
+        const double hz =
+            crossings > 1 ? (crossings - 1) / 2.0 / ((lastCrossing - firstCrossing) / kRateHz) : 0;
         std::printf("tone %.4f %.4f %.2f\n", start / kRateHz, (i - start) / kRateHz, hz);
     }
     return 0;

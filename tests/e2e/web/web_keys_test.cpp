@@ -1,11 +1,11 @@
 // The browser's key events as the lesson sees them, and which browser
 // actions the page takes away.
+#include "platform/web/web_keys.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "platform/web/web_keys.h"
 
 namespace zafirek {
 namespace {
@@ -53,12 +53,18 @@ const KeyCase kCharacters[] = {
 INSTANTIATE_TEST_SUITE_P(Characters, BrowserKeyTest, testing::ValuesIn(kCharacters));
 
 const KeyCase kTurkishLetters[] = {
-    {"C cedilla", plain("\xC3\x87"), "\x80", true},   {"u umlaut", plain("\xC3\xBC"), "\x81", true},
-    {"c cedilla", plain("\xC3\xA7"), "\x87", true},   {"dotless i", plain("\xC4\xB1"), "\x8D", true},
-    {"o umlaut", plain("\xC3\xB6"), "\x94", true},    {"dotted I", plain("\xC4\xB0"), "\x98", true},
-    {"O umlaut", plain("\xC3\x96"), "\x99", true},    {"U umlaut", plain("\xC3\x9C"), "\x9A", true},
-    {"S cedilla", plain("\xC5\x9E"), "\x9E", true},   {"s cedilla", plain("\xC5\x9F"), "\x9F", true},
-    {"G breve", plain("\xC4\x9E"), "\xA6", true},     {"g breve", plain("\xC4\x9F"), "\xA7", true},
+    {"C cedilla", plain("\xC3\x87"), "\x80", true},
+    {"u umlaut", plain("\xC3\xBC"), "\x81", true},
+    {"c cedilla", plain("\xC3\xA7"), "\x87", true},
+    {"dotless i", plain("\xC4\xB1"), "\x8D", true},
+    {"o umlaut", plain("\xC3\xB6"), "\x94", true},
+    {"dotted I", plain("\xC4\xB0"), "\x98", true},
+    {"O umlaut", plain("\xC3\x96"), "\x99", true},
+    {"U umlaut", plain("\xC3\x9C"), "\x9A", true},
+    {"S cedilla", plain("\xC5\x9E"), "\x9E", true},
+    {"s cedilla", plain("\xC5\x9F"), "\x9F", true},
+    {"G breve", plain("\xC4\x9E"), "\xA6", true},
+    {"g breve", plain("\xC4\x9F"), "\xA7", true},
     {"capital with AltGr held", altGr("\xC3\x9C"), "\x9A", true},
 };
 INSTANTIATE_TEST_SUITE_P(TurkishLetters, BrowserKeyTest, testing::ValuesIn(kTurkishLetters));
@@ -83,17 +89,28 @@ const KeyCase kControlKeys[] = {
 INSTANTIATE_TEST_SUITE_P(ControlKeys, BrowserKeyTest, testing::ValuesIn(kControlKeys));
 
 const KeyCase kExtendedKeys[] = {
-    {"up", plain("ArrowUp"), ext(72), true},        {"down", plain("ArrowDown"), ext(80), true},
-    {"left", plain("ArrowLeft"), ext(75), true},    {"right", plain("ArrowRight"), ext(77), true},
-    {"Home", plain("Home"), ext(71), true},         {"End", plain("End"), ext(79), true},
-    {"PgUp", plain("PageUp"), ext(73), true},       {"PgDn", plain("PageDown"), ext(81), true},
-    {"Ins", plain("Insert"), ext(82), true},        {"Del", plain("Delete"), ext(83), true},
-    {"F1", plain("F1"), ext(59), true},             {"F5, which would reload", plain("F5"), ext(63), true},
-    {"F9", plain("F9"), ext(67), true},             {"F10, which would open the menu", plain("F10"), ext(68), true},
-    {"Shift+F10", shift("F10"), ext(93), true},     {"Ctrl+F10", ctrl("F10"), ext(103), true},
-    {"Alt+F10", alt("F10"), ext(113), true},        {"Shift+F1", shift("F1"), ext(84), true},
-    {"F11", plain("F11"), ext(133), true},          {"F12", plain("F12"), ext(134), true},
-    {"F13 is no PC key", plain("F13"), "", false},  {"a key named F", shift("F"), "F", true},
+    {"up", plain("ArrowUp"), ext(72), true},
+    {"down", plain("ArrowDown"), ext(80), true},
+    {"left", plain("ArrowLeft"), ext(75), true},
+    {"right", plain("ArrowRight"), ext(77), true},
+    {"Home", plain("Home"), ext(71), true},
+    {"End", plain("End"), ext(79), true},
+    {"PgUp", plain("PageUp"), ext(73), true},
+    {"PgDn", plain("PageDown"), ext(81), true},
+    {"Ins", plain("Insert"), ext(82), true},
+    {"Del", plain("Delete"), ext(83), true},
+    {"F1", plain("F1"), ext(59), true},
+    {"F5, which would reload", plain("F5"), ext(63), true},
+    {"F9", plain("F9"), ext(67), true},
+    {"F10, which would open the menu", plain("F10"), ext(68), true},
+    {"Shift+F10", shift("F10"), ext(93), true},
+    {"Ctrl+F10", ctrl("F10"), ext(103), true},
+    {"Alt+F10", alt("F10"), ext(113), true},
+    {"Shift+F1", shift("F1"), ext(84), true},
+    {"F11", plain("F11"), ext(133), true},
+    {"F12", plain("F12"), ext(134), true},
+    {"F13 is no PC key", plain("F13"), "", false},
+    {"a key named F", shift("F"), "F", true},
 };
 INSTANTIATE_TEST_SUITE_P(ExtendedKeys, BrowserKeyTest, testing::ValuesIn(kExtendedKeys));
 
