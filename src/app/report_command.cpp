@@ -23,6 +23,7 @@ namespace {
 constexpr std::string_view kProgram = "zafirek2-report";
 constexpr std::string_view kUsage =
     "usage: zafirek2-report [--csv PREFIX] [--html FILE] [FOLDER|FILE]...\n"
+    "       zafirek2-report --help | --version\n"
     "Reads the score files (!*.ZF2) in each FOLDER (default: the current folder)\n"
     "and each FILE named, and reports the class: as text on standard output, or\n"
     "as PREFIX-students.csv and PREFIX-verbs.csv, or as one HTML page.\n"

@@ -88,4 +88,8 @@ for program in zafirek2 zafirek2-term; do
         [ "$(cat "$work/err")" = "$out" ] || fail "$program $bad: the usage is not on standard error"
     done
 done
+# The report tool takes folders and files as arguments, so only its --version.
+out=$("$prefix/bin/zafirek2-report" --version </dev/null 2>"$work/err") || fail "zafirek2-report --version: status $?"
+[ "$out" = "zafirek2-report (ZAFIREK-2) $version" ] || fail "zafirek2-report --version printed '$out'"
+[ ! -s "$work/err" ] || fail "zafirek2-report --version wrote to standard error"
 echo "installed tree of ${#expected[@]} files checked"
