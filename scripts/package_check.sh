@@ -30,7 +30,7 @@ dpkg-deb -x "$deb" "$scratch"
 app_id=$(basename "$(ls "$scratch"/usr/share/applications/*.desktop)" .desktop)
 desktop-file-validate "$scratch/usr/share/applications/$app_id.desktop"
 appstreamcli validate --no-net "$scratch/usr/share/metainfo/$app_id.metainfo.xml"
-for program in zafirek2 zafirek2-term; do
+for program in zafirek2 zafirek2-term zafirek2-report; do
     out=$("$scratch/usr/bin/$program" --version)
     [ "$out" = "$program (ZAFIREK-2) $version" ] || { echo "FAIL: unpacked $program --version: $out"; exit 1; }
     echo "unpacked $out"

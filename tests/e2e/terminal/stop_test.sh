@@ -12,10 +12,14 @@ process_state() { ps -o stat= -p "$1" 2>/dev/null | cut -c1; }
 is_stopped() { [ "$(process_state "$1")" = T ]; }
 stopped_or_ended() { is_stopped "$PROGRAM_PID" || program_ended; }
 pane_tty_modes() { stty -g -F "$(pane_flag pane_tty)"; }
+# Checks that read the pane afresh on every try of wait_until.
+alternate_screen_is() { [ "$(pane_flag alternate_on)" = "$1" ]; }
+pane_is() { [ "$(pane)" = "$1" ]; }
+pane_modes_are() { [ "$(pane_tty_modes)" = "$1" ]; }
 
 # The terminal as the shell had it, while the program is stopped.
 expect_given_back() {
-    wait_until "the main screen back" test "$(pane_flag alternate_on)" = 0
+    wait_until "the main screen back" alternate_screen_is 0
     [ "$(pane_flag cursor_flag)" = 1 ] || fail "cursor left hidden by the stop"
     [ "$(pane_flag keypad_cursor_flag)" = 0 ] || fail "cursor keys left in application mode by the stop"
     [ "$(pane_tty_modes)" = "$(cat "$WORK/stty.before")" ] ||
@@ -42,7 +46,7 @@ expect_given_back
 # Typed while stopped (the terminal echoes them): the keys wait for the program.
 type_text OPA
 kill -CONT "$PROGRAM_PID"
-wait_until "the alternate screen again" test "$(pane_flag alternate_on)" = 1
+wait_until "the alternate screen again" alternate_screen_is 1
 expect_at 10 2 "WRITE YOUR SECTION"
 [ "$(pane_tty_modes)" = "$program_modes" ] || fail "terminal modes not taken again"
 keys Enter
@@ -58,8 +62,8 @@ stty -F "$(pane_flag pane_tty)" sane
 expect_at 1 1 "SCRIBBLED OVER"
 kill -CONT "$PROGRAM_PID"
 expect_at 18 2 "PRESS C TO CONTINUE."
-wait_until "the whole screen as before" test "$(pane)" = "$screen_before"
-wait_until "the modes taken again" test "$(pane_tty_modes)" = "$program_modes"
+wait_until "the whole screen as before" pane_is "$screen_before"
+wait_until "the modes taken again" pane_modes_are "$program_modes"
 keys C
 expect_at 10 1 "ENTER 1, 2 OR 3, PLEASE."
 keys 3 Enter
@@ -135,7 +139,10 @@ wait_until "the exit status" sh -c "tmux -L '$SOCKET' capture-pane -p -t '$PANE'
 # Ctrl+Z typed right behind "1" Enter: read as a key, or, once the terminal
 # is the shell's again, a stop that the shell reports and fg ends.
 pane_shows() { tm capture-pane -p -t "$PANE" | grep -q "$1"; }
-stopped_or_prompt() { pane_shows Stopped || last_row_is '$'; }
+# A Ctrl+Z that comes just as the program has ended, before the shell has the
+# terminal back, stops nobody and is only echoed: "^Z" stands before the prompt.
+at_prompt() { last_row_is '$' || last_row_is '^Z$'; }
+stopped_or_prompt() { pane_shows Stopped || at_prompt; }
 cleared() { ! pane_shows '^status ' && ! pane_shows Stopped && last_row_is '$'; }
 typed_stops=0
 for trial in $(seq "$END_TRIALS"); do
@@ -152,9 +159,9 @@ for trial in $(seq "$END_TRIALS"); do
     wait_until "the program to end or stop" stopped_or_prompt
     if pane_shows Stopped; then
         typed_stops=$((typed_stops + 1))
-        wait_until "a shell prompt" last_row_is '$'
+        wait_until "a shell prompt" at_prompt
         keys fg Enter
-        wait_until "a shell prompt after fg" last_row_is '$'
+        wait_until "a shell prompt after fg" at_prompt
     fi
     keys "echo status \$?" Enter
     wait_until "the exit status" pane_shows '^status '
