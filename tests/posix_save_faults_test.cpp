@@ -18,6 +18,7 @@
 
 #include "console/console.h"
 #include "platform/posix/posix_system.h"
+#include "support/class_folder.h"
 
 namespace zafirek {
 namespace {
@@ -51,26 +52,8 @@ ChildEnd runInChild(const std::function<int()>& body) {
 constexpr int kFolderGoneStatus = 200;
 int asStatus(int result) { return result == kFolderGone ? kFolderGoneStatus : result; }
 
-class PosixSaveFaultsTest : public ::testing::Test {
+class PosixSaveFaultsTest : public ClassFolderTest {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/zafirek-faults-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        root_ = pattern;
-        dir_ = root_ + "/class";
-        fs::create_directory(dir_);
-    }
-    void TearDown() override {
-        fs::permissions(root_, fs::perms::owner_all);
-        fs::remove_all(root_);
-    }
-
-    static std::string read(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        return bytes.str();
-    }
     static void put(const std::string& path, const std::string& bytes, mode_t mode) {
         std::ofstream(path, std::ios::binary) << bytes;
         ::chmod(path.c_str(), mode);
@@ -80,14 +63,6 @@ protected:
         EXPECT_EQ(0, ::stat(path.c_str(), &info));
         return info.st_mode & 07777;
     }
-    std::size_t entryCount() const {
-        std::size_t count = 0;
-        for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir_)) ++count;
-        return count;
-    }
-
-    std::string root_;
-    std::string dir_;
 };
 
 // ulimit -f: without care the kernel ends the program with SIGXFSZ in the
@@ -113,7 +88,7 @@ TEST_F(PosixSaveFaultsTest, AFileSizeLimitFailsTheSaveWithEfbigInsteadOfEndingTh
             EXPECT_TRUE(end.exited) << "ended by signal " << end.status;
             EXPECT_EQ(EFBIG, end.status);
             EXPECT_EQ(earlier, read(dir_ + "/!AAYSE.ZF2"));
-            EXPECT_EQ(1u, entryCount()) << "a temporary file was left";
+            EXPECT_EQ(1u, entries().size()) << "a temporary file was left";
         }
     }
     EXPECT_EQ(61, errorNumberFor(EFBIG));
@@ -159,7 +134,7 @@ TEST_F(PosixSaveFaultsTest, AScoreFileWeMayNotWriteIsNotReplaced) {
             EXPECT_EQ(EACCES, end.status);
             EXPECT_EQ("the teacher's copy\r\n", read(path));
             EXPECT_EQ(c.mode, modeOf(path));
-            EXPECT_EQ(1u, entryCount());
+            EXPECT_EQ(1u, entries().size());
         }
     }
     EXPECT_EQ(75, errorNumberFor(EACCES));

@@ -17,43 +17,18 @@
 #include <vector>
 
 #include "platform/posix/posix_system.h"
+#include "support/class_folder.h"
 
 namespace zafirek {
 namespace {
 
 namespace fs = std::filesystem;
 
-class PosixSaveTest : public ::testing::Test {
+class PosixSaveTest : public ClassFolderTest {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/zafirek-save-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        root_ = pattern;
-        dir_ = root_ + "/class";
-        fs::create_directory(dir_);
-    }
-    void TearDown() override { fs::remove_all(root_); }
-
-    static std::string read(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        return bytes.str();
-    }
     static void put(const std::string& path, const std::string& bytes) {
         std::ofstream(path, std::ios::binary) << bytes;
     }
-    std::vector<std::string> entries() const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(dir_)) {
-            names.push_back(entry.path().filename().string());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-    std::string root_;
-    std::string dir_;
 };
 
 TEST_F(PosixSaveTest, WritesEveryByteAndLeavesOnlyTheFile) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/posix/posix_system.h"
+#include "support/class_folder.h"
 
 namespace zafirek {
 namespace {
@@ -32,38 +33,17 @@ pid_t deadPid() {
     return child;
 }
 
-class PosixTemporariesTest : public ::testing::Test {
+class PosixTemporariesTest : public ClassFolderTest {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/zafirek-temps-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        root_ = pattern;
-        dir_ = root_ + "/class";
-        fs::create_directory(dir_);
+        ClassFolderTest::SetUp();
         dead_ = std::to_string(deadPid());
     }
-    void TearDown() override { fs::remove_all(root_); }
 
     void put(const std::string& entry, const std::string& bytes = "half a save") const {
         std::ofstream(dir_ + "/" + entry, std::ios::binary) << bytes;
     }
-    std::vector<std::string> entries() const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(dir_)) {
-            names.push_back(entry.path().filename().string());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-    static std::string read(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        return bytes.str();
-    }
 
-    std::string root_;
-    std::string dir_;
     std::string dead_;
 };
 
