@@ -204,9 +204,7 @@ TEST(ChoiceQuestions, WholeWordsLogEveryPickAndScoreIt) {
 TEST(ChoiceQuestions, WrongPicksPassTheTurn) {
     Harness h;
     beginWord(h, 1, 0);
-    h.state.playerCount = 2;
-    h.state.roster[2].loginName = "BOB";
-    h.state.roster[2].score = -3;
+    h.addPlayer("BOB", -3);
     WordScript script{h};
     script.spelling({1});
     // Player 2's screen: the clamp is for the player whose turn it is.
@@ -221,9 +219,7 @@ TEST(ChoiceQuestions, WrongPicksPassTheTurn) {
 TEST(ChoiceQuestions, AWrongPronunciationPickPassesTheTurnToo) {
     Harness h;
     beginWord(h, 1, 0);
-    h.state.playerCount = 2;
-    h.state.roster[2].loginName = "BOB";
-    h.state.roster[2].score = -3;
+    h.addPlayer("BOB", -3);
     WordScript script{h};
     script.spelling({4});
     script.pronunciation({3});

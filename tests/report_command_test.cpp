@@ -214,7 +214,7 @@ TEST_F(ReportFolder, UsageErrorsAreStatusTwoAndWriteNothing) {
     const std::vector<std::vector<std::string>> cases = {
         {"--pdf", "x"},        {"--csv"},
         {"--html="},           {"--html", path("a.html"), "--html", path("b.html")},
-        {"-x", dir_.string()},
+        {"-x", dir_.string()}, {"--version", dir_.string()},
     };
     for (const auto& args : cases) {
         EXPECT_EQ(kReportUsageError, run(args)) << args[0];
@@ -226,6 +226,8 @@ TEST_F(ReportFolder, UsageErrorsAreStatusTwoAndWriteNothing) {
     EXPECT_EQ(std::vector<std::string>{"!CSTUDE.ZF2"}, names());
     EXPECT_EQ(kReportAllRead, run({"--help"}));
     EXPECT_TRUE(out_.starts_with("usage: zafirek2-report")) << out_;
+    EXPECT_EQ(kReportAllRead, run({"--version"}));
+    EXPECT_TRUE(out_.starts_with("zafirek2-report (ZAFIREK-2) ")) << out_;
 }
 
 TEST_F(ReportFolder, OutputFilesAreReplacedWholeAndNothingElseIsWritten) {

@@ -198,10 +198,8 @@ TEST(SentenceQuestion, WrongAttemptsKeepTheTurnAndTheRightOnePassesIt) {
         SCOPED_TRACE(sampleSecondScreen ? "second sentence screen" : "after the board");
         Harness h;
         beginSentence(h, 1, 5);
-        h.state.playerCount = 2;
         h.state.roster[1].loginName = "ANN";
-        h.state.roster[2].loginName = "BOB";
-        h.state.roster[2].score = -4;
+        h.addPlayer("BOB", -4);
         typeAttempts(h, {"WRAPT", "WRAPPED"});
         if (sampleSecondScreen) {
             h.platform.setTickLimit(100 + kAttemptGap - 1);

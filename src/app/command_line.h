@@ -2,6 +2,8 @@
 // --version; without arguments the program runs, anything else is a misuse.
 #pragma once
 
+#include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -34,6 +36,18 @@ inline CommandLineOutcome readCommandLine(int argc, const char* const* argv,
         outcome.stderrText = usage;
     }
     return outcome;
+}
+
+// The same, answered on the standard streams: the status to end with, or
+// nothing when the program is to run.
+inline std::optional<int> answerCommandLine(int argc, const char* const* argv,
+                                            std::string_view programName, std::string_view about,
+                                            std::string_view version) {
+    const CommandLineOutcome outcome = readCommandLine(argc, argv, programName, about, version);
+    if (outcome.run) return std::nullopt;
+    std::fputs(outcome.stdoutText.c_str(), stdout);
+    std::fputs(outcome.stderrText.c_str(), stderr);
+    return outcome.exitCode;
 }
 
 }  // namespace zafirek

@@ -1,6 +1,7 @@
 // The program: a window where a display is available, the terminal otherwise.
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,12 +25,9 @@ constexpr std::string_view kAbout =
 }  // namespace
 
 int main(int argc, char** argv) {
-    const zafirek::CommandLineOutcome command =
-        zafirek::readCommandLine(argc, argv, "zafirek2", kAbout, zafirek::kVersion);
-    if (!command.run) {
-        std::fputs(command.stdoutText.c_str(), stdout);
-        std::fputs(command.stderrText.c_str(), stderr);
-        return command.exitCode;
+    if (const std::optional<int> status =
+            zafirek::answerCommandLine(argc, argv, "zafirek2", kAbout, zafirek::kVersion)) {
+        return *status;
     }
 
     std::string noWindow;

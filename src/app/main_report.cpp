@@ -4,14 +4,9 @@
 #include <vector>
 
 #include "app/report_command.h"
-#include "app/version.h"
 
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
     const std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.size() == 1 && args[0] == "--version") {
-        std::cout << "zafirek2-report (ZAFIREK-2) " << zafirek::kVersion << "\n";
-        return 0;
-    }
     return zafirek::runReport(args, std::cout, std::cerr);
 }

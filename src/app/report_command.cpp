@@ -15,6 +15,7 @@
 #include <set>
 #include <utility>
 
+#include "app/version.h"
 #include "records/class_report.h"
 
 namespace zafirek {
@@ -239,6 +240,11 @@ std::optional<std::string> replaceFile(const std::string& path, const Producer& 
 }  // namespace
 
 int runReport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    // Alone only: any other argument may be a folder's name.
+    if (args.size() == 1 && args[0] == "--version") {
+        out << kProgram << " (ZAFIREK-2) " << kVersion << '\n';
+        return kReportAllRead;
+    }
     Options options;
     try {
         options = parseOptions(args);

@@ -50,6 +50,12 @@ void Harness::seatPlayer(const std::string& loginName, const std::string& sectio
     state.roster[1].score = score;
 }
 
+void Harness::addPlayer(const std::string& loginName, long long score) {
+    ++state.playerCount;
+    state.roster[state.playerCount].loginName = loginName;
+    state.roster[state.playerCount].score = score;
+}
+
 void Harness::prepareLesson() {
     setStartTexts(state);
     loadCatalogue(state.catalogue, console);

@@ -31,6 +31,8 @@ struct Harness {
     void savePng(const std::string& path) const;
     // One player logged in and on turn, as after the login.
     void seatPlayer(const std::string& loginName, const std::string& section, long long score);
+    // One more player of the same machine, after those seated, not on turn.
+    void addPlayer(const std::string& loginName, long long score);
     // Fills the state as the start-up does: legends, eraser, accumulators, catalogue.
     void prepareLesson();
 };
