@@ -47,11 +47,11 @@ build_package() {
     (cd "$1" && cpack -G DEB >/dev/null)
 }
 
-# check_modes WHAT: `ls -l`-like lines on standard input; every folder 0755,
-# every file 0644 or 0755, everything root's.
+# check_modes WHAT [MODES]: `ls -l`-like lines on standard input; every
+# folder 0755, every file 0644 or 0755 (or only those of MODES, an ERE).
 check_modes() {
     local bad
-    bad=$(grep -Ev '^(drwxr-xr-x|-rw-r--r--|-rwxr-xr-x|lrwxrwxrwx) ' || true)
+    bad=$(grep -Ev "^(${2:-drwxr-xr-x|-rw-r--r--|-rwxr-xr-x|lrwxrwxrwx}) " || true)
     [ -z "$bad" ] || fail "$1: modes other than 0755 and 0644:"$'\n'"$bad"
 }
 check_package_modes() {  # check_package_modes PACKAGE
@@ -102,7 +102,8 @@ if have emcmake emscripten && have zipinfo unzip; then
         cmake --build build-web-umask077 -j"$jobs" --target web_zip >/dev/null
     )
     zip=build-web-umask077/zafirek2-web-${version}.zip
-    zipinfo -l "$zip" | grep -E '^[-dl][-rwx]{9} ' | check_modes "$zip"
+    # Nothing in it is a program to run: every file 0644.
+    zipinfo -l "$zip" | grep -E '^[-dl][-rwx]{9} ' | check_modes "$zip" 'drwxr-xr-x|-rw-r--r--'
     top=zafirek2-web-$version
     unzip -l "$zip" "$top/COPYING.txt" >/dev/null || fail "$zip holds no licence"
     unzip -p "$zip" "$top/COPYING.txt" | tr -d '\r' | cmp -s - COPYING || fail "$zip: COPYING.txt is not COPYING"
