@@ -79,8 +79,8 @@ homepage=$(dpkg-deb -f "$deb" Homepage)
 dpkg-deb -f "$deb" Description | grep -q zafirek2-report || fail "the package's description leaves out zafirek2-report"
 
 # Every tag is a failure unless an override with its reason hides it.
-lintian_out=$(lintian --pedantic -I --fail-on none "$deb" "$ddeb" 2>/dev/null) ||
-    fail "lintian could not check the packages"
+lintian_out=$(lintian --pedantic -I --fail-on none "$deb" "$ddeb" 2>"$scratch/lintian.err") ||
+    fail "lintian could not check the packages: $(cat "$scratch/lintian.err")"
 tags=$(grep -E '^[A-Z]: ' <<<"$lintian_out" | grep -v '^N: ' || true)
 [ -z "$tags" ] || fail "lintian tags without an override:"$'\n'"$tags"
 overrides=packaging/debian/zafirek2.lintian-overrides
@@ -203,8 +203,9 @@ for program in zafirek2 zafirek2-term zafirek2-report; do
     run=$tree/usr/bin/$program
     out=$(env -u DISPLAY -u WAYLAND_DISPLAY "$run" --version </dev/null)
     [ "$out" = "$program (ZAFIREK-2) $version" ] || fail "unpacked $program --version: $out"
-    out=$("$run" -h </dev/null) || fail "unpacked $program -h: status $?"
-    grep -qi "^usage: $program" <<<"$out" || fail "unpacked $program -h printed: $out"
+    out=$("$run" -h </dev/null 2>"$scratch/err") || fail "unpacked $program -h: status $?"
+    grep -qi "usage: $program" <<<"$out" && [ ! -s "$scratch/err" ] ||
+        fail "unpacked $program -h printed: $out $(cat "$scratch/err")"
     status=0
     "$run" --no-such-option </dev/null >"$scratch/out" 2>"$scratch/err" || status=$?
     [ "$status" = 2 ] || fail "unpacked $program --no-such-option: status $status, not 2"
