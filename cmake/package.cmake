@@ -1,7 +1,8 @@
 # The Debian package, from the installed tree:
 #   cmake --preset release && cmake --build --preset release
 #   cd build-release && cpack -G DEB
-# gives zafirek2_<version>_<arch>.deb. Its dependencies come from
+# gives zafirek2_<version>_<arch>.deb and its debugging symbols in
+# zafirek2-dbgsym_<version>_<arch>.ddeb. Its dependencies come from
 # dpkg-shlibdeps, so they follow the libraries the programs really link.
 include_guard(GLOBAL)
 
@@ -35,8 +36,6 @@ set(CPACK_ZAFIREK_OBJCOPY ${CMAKE_OBJCOPY})
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/deb_strip.cmake)
 set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/deb_repack.cmake)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
-  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 # The package is built from the release tree, not from the developers' one.
 set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR})
 set(CPACK_OUTPUT_FILE_PREFIX ${PROJECT_BINARY_DIR})
