@@ -204,7 +204,7 @@ TEST_F(ReportFolder, NoScoreFilesIsStatusOneWithAMessage) {
     EXPECT_EQ(kReportSomeSkipped, run({dir_.string(), "--html", path("class.html")}));
     EXPECT_EQ((std::vector<std::string>{
                   "zafirek2-report: " + dir_.string() + "/!ABAD.ZF2: 1 lines, not 102",
-                  "zafirek2-report: none of the 1 files could be read; no report written"}),
+                  "zafirek2-report: the one file found could not be read; no report written"}),
               errLines());
     EXPECT_EQ((std::vector<std::string>{"!ABAD.ZF2", "readme.txt"}), names());
 }
@@ -239,9 +239,10 @@ TEST_F(ReportFolder, OutputFilesAreReplacedWholeAndNothingElseIsWritten) {
               run({"--csv", path("opc"), "--html=" + path("class.html"), path("scores")}));
     EXPECT_EQ("", err_);
     EXPECT_EQ("", out_) << "with output files named nothing goes to standard output";
-    EXPECT_EQ(
-        (std::vector<std::string>{"class.html", "opc-students.csv", "opc-verbs.csv", "scores"}),
-        names());
+    const std::vector<std::string> written{"class.html",       "opc-answers.csv",
+                                           "opc-sections.csv", "opc-students.csv",
+                                           "opc-verbs.csv",    "scores"};
+    EXPECT_EQ(written, names());
     EXPECT_EQ(fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                   fs::perms::others_read,
               fs::status(path("class.html")).permissions());
@@ -260,8 +261,10 @@ TEST_F(ReportFolder, OutputFilesAreReplacedWholeAndNothingElseIsWritten) {
         students.starts_with("\xEF\xBB\xBF"
                              "file,name,section,date,time,saves,"))
         << students;
-    // A comma means quotes; a typed "=" never reaches a spreadsheet as a formula.
-    EXPECT_NE(std::string::npos, students.find(",\"<I>,=X\",OPC,03-15-1996,10:42:07,1,2,73,3,yes,"))
+    // A comma means quotes; a typed "=" never reaches a spreadsheet as a
+    // formula, not even after the comma; the date as YYYY-MM-DD.
+    EXPECT_NE(std::string::npos,
+              students.find(",\"<I>,'=X\",OPC,1996-03-15,10:42:07,1,2,73,3,yes,"))
         << students;
     std::ifstream verbsFile(path("opc-verbs.csv"), std::ios::binary);
     const std::string verbs((std::istreambuf_iterator<char>(verbsFile)),
@@ -277,9 +280,7 @@ TEST_F(ReportFolder, OutputFilesAreReplacedWholeAndNothingElseIsWritten) {
         (std::vector<std::string>{"zafirek2-report: cannot write " + path("missing/class.html") +
                                   ": No such file or directory"}),
         errLines());
-    EXPECT_EQ(
-        (std::vector<std::string>{"class.html", "opc-students.csv", "opc-verbs.csv", "scores"}),
-        names());
+    EXPECT_EQ(written, names());
 }
 
 // The installed program itself: its exit status and standard error.
