@@ -26,6 +26,7 @@ std::string padRight(std::string text, std::size_t columns) {
 }
 
 std::string firstTryText(int right, int answered) {
+    if (answered == 0) return "  no answers";
     return padLeft(std::to_string(right) + "/" + std::to_string(answered), 7) +
            padLeft(std::to_string(percentOf(right, answered)) + "%", 5);
 }
