@@ -237,7 +237,7 @@ TEST(ClassReport, AveragesHardestQuestionAndVerbsToPractiseInEveryOutput) {
     const std::string html = renderHtml(report);
     EXPECT_NE(std::string::npos, html.find("<table id=\"averages\">"));
     EXPECT_NE(std::string::npos, html.find("<tr class=\"class\"><td><b>Class</b><td class=n>4"));
-    EXPECT_NE(std::string::npos, html.find(">WRAP, ARRIVE<td>"));
+    EXPECT_NE(std::string::npos, html.find("\"practise\":[\"1 2\",\"2\",\"1\",\"\"]"));
     EXPECT_NE(std::string::npos, html.find("1 student stopped before the first answer"));
 }
 

@@ -38,7 +38,6 @@ svg.chart text { font-size: 11px; fill: #333; }
 .legend { font-size: 12px; color: #444; margin: 0 0 8px; }
 .legend .key { display: inline-block; width: 10px; height: 10px; margin: 0 3px 0 10px; vertical-align: middle; }
 #class { table-layout: auto; }
-#class td.practise { font-size: 12px; max-width: 22em; }
 .pager { margin: 6px 0; } .pager button { font: inherit; margin-right: 6px; }
 details.student { border-top: 2px solid #888; padding: 8px 0; }
 details.student summary { cursor: pointer; }
@@ -64,25 +63,33 @@ constexpr std::string_view kScript = R"(
 (function () {
   var collator = new Intl.Collator('tr');
   var table = document.getElementById('class');
-  var body = table.tBodies[0];
-  var rows = Array.prototype.slice.call(body.rows);
+  var rows = Array.prototype.slice.call(table.tBodies[0].rows);
+  var order = rows;
   var pageRows = Number(table.getAttribute('data-page-rows'));
-  var shown = document.getElementById('rows-shown');
   var first = 0;
-  // Only one page of a large class is laid out; the rest stay in the table,
-  // hidden by one style rule, so sorting moves rows but lays out one page.
+  // A large class keeps one page of rows in the table; the others wait
+  // outside it, so neither sorting nor paging lays out more than a page.
+  function show(list) {
+    var body = document.createElement('tbody');
+    for (var i = 0; i < list.length; i++) body.appendChild(list[i]);
+    table.replaceChild(body, table.tBodies[0]);
+  }
   function showPage() {
-    if (rows.length <= pageRows) return;
-    shown.textContent = '#class tbody tr:nth-child(-n+' + first + '), #class tbody tr:nth-child(n+' +
-      (first + pageRows + 1) + ') { display: none; }';
+    if (rows.length <= pageRows) {
+      show(order);
+      return;
+    }
+    show(order.slice(first, first + pageRows));
     document.getElementById('page-text').textContent = 'Rows ' + (first + 1) + ' to ' +
       Math.min(first + pageRows, rows.length) + ' of ' + rows.length;
   }
+  if (rows.length > pageRows) showPage();
+  document.getElementById('rows-shown').textContent = '';
   document.querySelectorAll('.pager button').forEach(function (button) {
     button.addEventListener('click', function () {
       var step = Number(button.getAttribute('data-step'));
-      first = Math.max(0, Math.min(first + step * pageRows, (Math.ceil(rows.length / pageRows) - 1) * pageRows));
-      if (step === 0) first = 0;
+      var last = (Math.ceil(rows.length / pageRows) - 1) * pageRows;
+      first = step === 0 ? 0 : Math.max(0, Math.min(first + step * pageRows, last));
       showPage();
     });
   });
@@ -97,8 +104,8 @@ constexpr std::string_view kScript = R"(
       return { row: row, key: numeric ? Number(key) : key, i: i };
     });
     keyed.sort(function (a, b) {
-      var order = numeric ? a.key - b.key : collator.compare(a.key, b.key);
-      return order !== 0 ? order : a.i - b.i;
+      var by = numeric ? a.key - b.key : collator.compare(a.key, b.key);
+      return by !== 0 ? by : a.i - b.i;
     });
     orders[column] = keyed.map(function (k) { return k.row; });
     return orders[column];
@@ -110,18 +117,24 @@ constexpr std::string_view kScript = R"(
       var ascending = head.getAttribute('aria-sort') !== 'ascending';
       Array.prototype.forEach.call(head.parentNode.cells, function (th) { th.removeAttribute('aria-sort'); });
       head.setAttribute('aria-sort', ascending ? 'ascending' : 'descending');
-      var order = orderOf(column, head.getAttribute('data-type') === 'number');
-      var fragment = document.createDocumentFragment();
-      for (var i = 0; i < order.length; i++) fragment.appendChild(order[ascending ? i : order.length - 1 - i]);
-      body.appendChild(fragment);
+      order = orderOf(column, head.getAttribute('data-type') === 'number');
+      if (!ascending) order = order.slice().reverse();
       first = 0;
       showPage();
     });
   });
-  showPage();
 
   // A student's verbs, built from the compact log when they are opened.
-  var data = JSON.parse(document.getElementById('verbs-data').textContent);
+  // Read when a detail is first opened; out of the document at once, where
+  // its text would slow down every layout of the table.
+  var dataNode = document.getElementById('verbs-data');
+  var dataText = dataNode.textContent;
+  dataNode.remove();
+  var parsed = null;
+  function studentData() {
+    if (parsed === null) parsed = JSON.parse(dataText);
+    return parsed;
+  }
   var spelling = ['', 'ED', 'D', 'IED', 'OTHER'], pronunciation = ['', 'D', 'T', 'ED', 'OTHER'];
   function element(tag, className, text) {
     var e = document.createElement(tag);
@@ -144,27 +157,37 @@ constexpr std::string_view kScript = R"(
     cell.appendChild(i);
   }
   function detail(index) {
-    var row = document.getElementById('r' + index);
-    var student = data.students[index - 1];
+    var row = rows[index - 1];
+    var data = studentData();
+    var log = data.logs[index - 1];
+    var text = function (c) { return row.cells[c].textContent.trim(); };
     var box = element('details', 'student');
     box.id = 'student-' + index;
     box.open = true;
     var summary = element('summary');
     var title = element('h3');
-    title.appendChild(element('span', 'typed', row.cells[0].textContent));
-    title.appendChild(document.createTextNode(' \u00b7 ' + row.cells[1].textContent + ' \u00b7 score ' + row.cells[6].textContent));
+    title.appendChild(element('span', 'typed', text(0)));
+    title.appendChild(document.createTextNode(' \u00b7 ' + text(1) + ' \u00b7 score ' + text(6)));
     summary.appendChild(title);
     box.appendChild(summary);
-    box.appendChild(element('p', 'facts', student.facts));
-    if (student.practise) box.appendChild(element('p', 'facts', 'To practise: ' + student.practise + '.'));
-    if (student.log === '') {
+    var saves = Number(text(3));
+    box.appendChild(element('p', 'facts', 'File ' + text(9) + ', saved ' + text(2) +
+      (saves > 1 ? ' (saved ' + saves + ' times; the last score counts)' : '') + '. ' +
+      text(4) + ' verbs done' + (/F10/.test(text(5)) ? '; stopped with F10 at question ' + parseInt(text(5), 10) : '') + '.'));
+    var practise = data.practise[index - 1];
+    if (practise !== '') {
+      box.appendChild(element('p', 'facts', 'To practise: ' + practise.split(' ').map(function (w) {
+        return data.verbs[Number(w) - 1][0];
+      }).join(', ') + '.'));
+    }
+    if (log === '') {
       box.appendChild(element('p', '', 'No verb was begun.'));
       return box;
     }
     var verbs = element('table', 'detail');
     verbs.innerHTML = '<thead><tr><th class="n">#</th><th>Verb</th><th>Spelling</th><th>Pronunciation</th><th>Typed answers</th></tr></thead>';
     var tbody = element('tbody');
-    student.log.split('\n').forEach(function (line, w) {
+    log.split('\n').forEach(function (line, w) {
       // "spelling,pronunciation" then + (finished) or - and the wrong answers.
       var comma = line.indexOf(','), mark = comma + 1;
       while (mark < line.length && line[mark] !== '+' && line[mark] !== '-') mark++;
@@ -189,7 +212,7 @@ constexpr std::string_view kScript = R"(
   var details = document.getElementById('details');
   function open(hash) {
     var match = /^#student-(\d+)$/.exec(hash);
-    if (!match || !document.getElementById('r' + match[1])) return;
+    if (!match || Number(match[1]) < 1 || Number(match[1]) > rows.length) return;
     details.textContent = '';
     var box = detail(Number(match[1]));
     details.appendChild(box);
@@ -202,14 +225,16 @@ constexpr std::string_view kScript = R"(
     before = Array.prototype.slice.call(details.childNodes);
     details.textContent = '';
     var fragment = document.createDocumentFragment();
-    for (var i = 1; i <= data.students.length; i++) fragment.appendChild(detail(i));
+    for (var i = 1; i <= rows.length; i++) fragment.appendChild(detail(i));
     details.appendChild(fragment);
+    show(order);
   });
   window.addEventListener('afterprint', function () {
     if (before === null) return;
     details.textContent = '';
     before.forEach(function (node) { details.appendChild(node); });
     before = null;
+    showPage();
   });
 })();
 )";
@@ -242,7 +267,7 @@ std::string savedKey(const StudentRow& s) {
     return s.date.substr(6, 4) + s.date.substr(0, 2) + s.date.substr(3, 2) + s.time;
 }
 
-constexpr int kPageRows = 200;
+constexpr int kPageRows = 100;
 
 void appendClassTable(std::string& out, const ClassReport& report) {
     out += "<h2>Class</h2>\n";
@@ -292,8 +317,8 @@ void appendClassTable(std::string& out, const ClassReport& report) {
             (s.answeredNothing() ? std::string("no answers")
                                  : std::to_string(share) + "% (" + std::to_string(s.firstTryRight) +
                                        " of " + std::to_string(s.questionsAnswered) + ")");
-        out += "<td class=\"n practise\" data-sort=" + std::to_string(s.toPractise.size()) + ">" +
-               escaped(verbsToPractiseText(s));
+        // The verbs themselves are in the student's detail.
+        out += "<td class=n>" + std::to_string(s.toPractise.size());
         out += "<td>" + escaped(fileNameText(s.source)) + "\n";
     }
     out += "</tbody></table>\n";
@@ -500,17 +525,6 @@ std::string compactLog(const StudentRow& s) {
     return log;
 }
 
-std::string factsText(const StudentRow& s) {
-    return "File " + fileNameText(s.source) + ", saved " + s.date + " " + s.time +
-           (s.saves > 1 ? " (saved " + std::to_string(s.saves) + " times; the last score counts)"
-                        : "") +
-           ". " + std::to_string(s.verbsCompleted) + " of " + std::to_string(listedVerbs().size()) +
-           " verbs done" +
-           (s.stopped ? "; stopped with F10 at question " + std::to_string(s.questionReached)
-                      : "") +
-           ".";
-}
-
 void appendData(std::string& out, const ClassReport& report,
                 const std::function<void(std::string_view)>& write) {
     out += "<script type=\"application/json\" id=\"verbs-data\">{\"verbs\":[";
@@ -522,17 +536,25 @@ void appendData(std::string& out, const ClassReport& report,
         appendJson(out, verbs[w].answer);
         out += "\"]";
     }
-    out += "],\n\"students\":[";
+    // The verbs to practise as word numbers, and each student's compact log.
+    out += "],\n\"practise\":[";
     bool first = true;
     for (const StudentRow& s : report.students()) {
-        out += first ? "{\"facts\":\"" : ",\n{\"facts\":\"";
+        out += first ? "\"" : ",\"";
         first = false;
-        appendJson(out, factsText(s));
-        out += "\",\"practise\":\"";
-        appendJson(out, verbsToPractiseText(s));
-        out += "\",\"log\":\"";
+        for (std::size_t i = 0; i < s.toPractise.size(); ++i) {
+            if (i != 0) out += ' ';
+            out += std::to_string(s.toPractise[i].wordNumber);
+        }
+        out += '"';
+    }
+    out += "],\n\"logs\":[";
+    first = true;
+    for (const StudentRow& s : report.students()) {
+        out += first ? "\"" : ",\n\"";
+        first = false;
         appendJson(out, compactLog(s));
-        out += "\"}";
+        out += '"';
         if (out.size() > 256 * 1024) {
             write(out);
             out.clear();

@@ -128,17 +128,21 @@ try {
       await bigPage.waitForSelector('#page-text');
       const visible = () => bigPage.$$eval('#class tbody tr', (rows) =>
         rows.filter((r) => r.getBoundingClientRect().height > 0).map((r) => Number(r.cells[6].textContent)));
-      assert.equal((await visible()).length, 200);
+      assert.equal((await visible()).length, 100);
       const score = bigPage.locator('#class thead th').nth(6).locator('button');
       await score.click();
       await score.click();
       await bigPage.waitForSelector('#class thead th:nth-child(7)[aria-sort="descending"]');
+      // Every row, in the order shown, as printing puts them all in the table.
+      await bigPage.evaluate(() => window.dispatchEvent(new Event('beforeprint')));
       const all = await bigPage.$$eval('#class tbody tr', (rows) => rows.map((r) => Number(r.cells[6].textContent)));
+      assert.equal(all.length, 450);
+      await bigPage.evaluate(() => window.dispatchEvent(new Event('afterprint')));
       assert.deepEqual(all, [...all].sort((a, b) => b - a));
-      assert.deepEqual(await visible(), all.slice(0, 200));
+      assert.deepEqual(await visible(), all.slice(0, 100));
       await bigPage.locator('.pager button[data-step="1"]').click();
-      await bigPage.waitForFunction(() => document.getElementById('page-text').textContent.startsWith('Rows 201 to 400'));
-      assert.deepEqual(await visible(), all.slice(200, 400));
+      await bigPage.waitForFunction(() => document.getElementById('page-text').textContent.startsWith('Rows 101 to 200'));
+      assert.deepEqual(await visible(), all.slice(100, 200));
       await bigPage.close();
     }],
   ]);
