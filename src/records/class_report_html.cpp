@@ -171,7 +171,7 @@ constexpr std::string_view kScript = R"(
     summary.appendChild(title);
     box.appendChild(summary);
     var saves = Number(text(3));
-    box.appendChild(element('p', 'facts', 'File ' + text(9) + ', saved ' + text(2) +
+    box.appendChild(element('p', 'facts', 'File ' + text(8) + ', saved ' + text(2) +
       (saves > 1 ? ' (saved ' + saves + ' times; the last score counts)' : '') + '. ' +
       text(4) + ' verbs done' + (/F10/.test(text(5)) ? '; stopped with F10 at question ' + parseInt(text(5), 10) : '') + '.'));
     var practise = data.practise[index - 1];
@@ -285,11 +285,11 @@ void appendClassTable(std::string& out, const ClassReport& report) {
         std::string_view title;
         bool number;
     };
-    constexpr Head kHeads[] = {{"Name", false},       {"Section", false},
-                               {"Saved", false},      {"Saves", true},
-                               {"Verbs done", true},  {"Question reached", true},
-                               {"Score", true},       {"First try right", true},
-                               {"To practise", true}, {"File", false}};
+    constexpr Head kHeads[] = {{"Name", false},      {"Section", false},
+                               {"Saved", false},     {"Saves", true},
+                               {"Verbs done", true}, {"Question reached", true},
+                               {"Score", true},      {"First try right", true},
+                               {"File", false},      {"To practise", true}};
     for (const Head& h : kHeads) {
         out += std::string(h.number ? "<th class=\"n\" data-type=\"number\">" : "<th>") +
                "<button type=\"button\">" + std::string(h.title) + "</button></th>";
@@ -317,9 +317,9 @@ void appendClassTable(std::string& out, const ClassReport& report) {
             (s.answeredNothing() ? std::string("no answers")
                                  : std::to_string(share) + "% (" + std::to_string(s.firstTryRight) +
                                        " of " + std::to_string(s.questionsAnswered) + ")");
+        out += "<td>" + escaped(fileNameText(s.source));
         // The verbs themselves are in the student's detail.
-        out += "<td class=n>" + std::to_string(s.toPractise.size());
-        out += "<td>" + escaped(fileNameText(s.source)) + "\n";
+        out += "<td class=n>" + std::to_string(s.toPractise.size()) + "\n";
     }
     out += "</tbody></table>\n";
 }

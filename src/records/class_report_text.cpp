@@ -187,10 +187,13 @@ std::string renderText(const ClassReport& report) {
     int finished = 0;
     for (const StudentRow& s : report.students()) finished += s.stopped ? 0 : 1;
     if (count > 0) {
-        out += "\n" + std::to_string(finished) + " of " + std::to_string(count) +
-               (finished == static_cast<int>(count) ? " lessons finished.\n"
-                                                    : " lessons finished, the others stopped "
-                                                      "with F10.\n");
+        // Appended piece by piece: g++ 12 at -O3 warns (-Wrestrict) on "\n" + to_string().
+        out += '\n';
+        out += std::to_string(finished);
+        out += " of " + std::to_string(count);
+        out += finished == static_cast<int>(count)
+                   ? " lessons finished.\n"
+                   : " lessons finished, the others stopped with F10.\n";
         appendAverages(out, report);
     }
     for (const Question question : kQuestions) appendHardest(out, report, question);
