@@ -196,8 +196,9 @@ std::string renderText(const ClassReport& report) {
                    : " lessons finished, the others stopped with F10.\n";
         appendAverages(out, report);
     }
+    if (count == 0) return out;
     for (const Question question : kQuestions) appendHardest(out, report, question);
-    if (count > 0) appendToPractise(out, report);
+    appendToPractise(out, report);
     return out;
 }
 
