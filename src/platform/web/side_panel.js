@@ -102,8 +102,8 @@ var ZafirekSide = (function () {
         if (file.sent) sentCount++;
         list.appendChild(item);
       });
-      byId('kept-count').textContent = files.length === 1 ? '1 score file kept in this browser'
-        : files.length + ' score files kept in this browser';
+      var count = files.length === 1 ? '1 score file' : files.length + ' score files';
+      byId('kept-count').textContent = count + (ZafirekStore.kept ? ' kept in this browser' : ' saved on this visit, not kept');
       byId('remove-sent').hidden = sentCount === 0;
       byId('kept').hidden = files.length === 0;
       byId('scores').hidden = files.length === 0 && !ZafirekFolder.url;
