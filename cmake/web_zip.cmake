@@ -1,6 +1,7 @@
 # The web page as one download: `cmake --build build-web --target web_zip`
-# packs web/, web-single/zafirek2.html and a README for whoever puts it on a
-# school web server or a USB stick into zafirek2-web-<version>.zip.
+# packs web/, web-single/zafirek2.html, the class folder's example server
+# files (server/) and a README for whoever puts it on a school web server or
+# a USB stick into zafirek2-web-<version>.zip.
 include_guard(GLOBAL)
 
 set(ZAFIREK_WEB_ZIP_NAME zafirek2-web-${PROJECT_VERSION})
@@ -11,7 +12,10 @@ configure_file(${PROJECT_SOURCE_DIR}/data/web/README.txt.in ${PROJECT_BINARY_DIR
 add_custom_command(OUTPUT ${ZAFIREK_WEB_ZIP}
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${ZAFIREK_WEB_STAGE}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${ZAFIREK_WEB_STAGE}/web ${ZAFIREK_WEB_STAGE}/web-single
+    ${ZAFIREK_WEB_STAGE}/server
   COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_BINARY_DIR}/web-zip/README.txt ${ZAFIREK_WEB_STAGE}/
+  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/data/web/zafirek2-apache.conf
+    ${PROJECT_SOURCE_DIR}/data/web/zafirek2-settings.json ${ZAFIREK_WEB_STAGE}/server/
   COMMAND ${CMAKE_COMMAND} -E copy
     ${PROJECT_BINARY_DIR}/web/zafirek2.html ${PROJECT_BINARY_DIR}/web/zafirek2.js
     ${PROJECT_BINARY_DIR}/web/zafirek2.wasm ${ZAFIREK_WEB_STAGE}/web/
@@ -21,5 +25,6 @@ add_custom_command(OUTPUT ${ZAFIREK_WEB_ZIP}
   COMMAND ${CMAKE_COMMAND} -E tar cf ${ZAFIREK_WEB_ZIP} --format=zip ${ZAFIREK_WEB_ZIP_NAME}
   WORKING_DIRECTORY ${PROJECT_BINARY_DIR}/web-zip
   DEPENDS zafirek_web zafirek_web_single ${PROJECT_BINARY_DIR}/web-zip/README.txt
+    ${PROJECT_SOURCE_DIR}/data/web/zafirek2-apache.conf ${PROJECT_SOURCE_DIR}/data/web/zafirek2-settings.json
   VERBATIM)
 add_custom_target(web_zip DEPENDS ${ZAFIREK_WEB_ZIP})
