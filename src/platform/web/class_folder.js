@@ -140,7 +140,10 @@ var ZafirekFolder = (function () {
     var settingsUrl = new URL(SETTINGS_FILE, location.href).href;
     folder.ready = withTimeout(settingsUrl, { cache: 'no-store', credentials: 'same-origin', redirect: 'error' })
       .then(function (response) {
-        if (response.status === 404 || response.status === 410) return null;
+        if (response.status === 404 || response.status === 410) {
+          remember(null);
+          return null;
+        }
         if (!response.ok) {
           folder.problem = SETTINGS_FILE + ' could not be read (' + httpStatus(response.status) + '): no class folder is used.';
           return null;
@@ -149,14 +152,36 @@ var ZafirekFolder = (function () {
           var found = folder.folderFromSettings(new TextDecoder().decode(bytes), settingsUrl);
           folder.problem = found.problem || '';
           folder.url = found.url || null;
+          remember(folder.url);
           return folder.url;
         });
       })
       .catch(function () {
-        return null;  // no server to ask: as without a settings file
+        // No server to ask (a page loaded while the network is down): the
+        // folder of the last visit, so that this visit's saves still queue.
+        folder.url = remembered();
+        return folder.url;
       });
     return folder.ready;
   };
+
+  var REMEMBERED = 'zafirek2-class-folder';
+
+  function remember(url) {
+    try {
+      if (url) localStorage.setItem(REMEMBERED, url);
+      else localStorage.removeItem(REMEMBERED);
+    } catch (e) { /* no storage: nothing remembered */ }
+  }
+
+  function remembered() {
+    try {
+      var url = localStorage.getItem(REMEMBERED);
+      return url && new URL(url).origin === location.origin ? url : null;
+    } catch (e) {
+      return null;
+    }
+  }
 
   function fileUrl(name) {
     return folder.url + encodeURIComponent(name);

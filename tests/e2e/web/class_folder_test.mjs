@@ -160,6 +160,17 @@ try {
       assert.deepEqual((await browserRecords(again.page)).outbox, {});
     }],
 
+    ['the settings file out of reach at a load: the folder of the last visit still takes the saves', async () => {
+      const { page } = stations[0];
+      await page.route('**/zafirek2-settings.json', (route) => route.abort());
+      await page.reload();
+      await waitForScreen(page, tool, title, 'the title screen');
+      const name = await saveStudent(page, tool, 'JALE', 'OPA');
+      await arrives(page, name);
+      await waitStatus(page, 'sent', 'sent');
+      await page.unroute('**/zafirek2-settings.json');
+    }],
+
     ['a station reading the folder is refused: the page says a login is needed and keeps its files', async () => {
       const { page } = stations[2];
       const before = await browserRecords(page);
@@ -227,12 +238,13 @@ try {
       const { page } = stations[0];
       await page.reload();
       await waitForScreen(page, tool, title, 'the title screen');
-      // A full day of a lab: 30 students' files on this station.
+      // A full day of a lab: 30 students' files more on this station.
+      const earlier = Object.keys((await browserRecords(page)).files).length;
       await page.evaluate(async () => {
         for (let i = 0; i < 30; i++) await ZafirekStore.save(`!A${String(i).padStart(2, '0')}XYZ.ZF2`, new Uint8Array([65, 13, 10]), false);
         await ZafirekSide.refresh();
       });
-      assert.equal(await page.textContent('#kept-count'), '32 score files kept in this browser');
+      assert.equal(await page.textContent('#kept-count'), `${earlier + 30} score files kept in this browser`);
       assert.equal(await page.locator('#score-list').isVisible(), false, 'folded: no names shown');
       const overlap = () => page.evaluate(() => {
         const a = document.getElementById('screen').getBoundingClientRect();
