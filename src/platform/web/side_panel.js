@@ -146,6 +146,7 @@ var ZafirekSide = (function () {
     });
     ZafirekFolder.load().then(function () {
       if (ZafirekFolder.problem) setStatus('settings', ZafirekFolder.problem);
+      else if (ZafirekFolder.url) setStatus('ready', 'Each score file saved here is also sent to the class folder.');
       return opened;
     }).then(function () {
       side.refresh();

@@ -30,8 +30,17 @@ const dismissLogin = { httpCredentials: { username: 'student', password: 'a gues
 async function openStation(profile = null) {
   const browser = await launch({ userDataDir: profile, contextOptions: dismissLogin });
   const page = await browser.context.newPage();
+  await page.addInitScript(() => {
+    // Records that the page asks the browser to keep its storage.
+    const persist = navigator.storage.persist.bind(navigator.storage);
+    navigator.storage.persist = () => {
+      window.persistAsked = true;
+      return persist();
+    };
+  });
   await page.goto(server.pageUrl);
   await waitForScreen(page, tool, title, 'the title screen');
+  await page.waitForFunction(() => window.persistAsked === true, null, { timeout: WAIT_MS });
   return { browser, page };
 }
 
