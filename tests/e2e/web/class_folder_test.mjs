@@ -180,6 +180,38 @@ try {
       await page.unroute('**/zafirek2-settings.json');
     }],
 
+    ['a settings file that names no usable folder: the page says so and keeps the files as before', async () => {
+      const { page } = stations[0];
+      const base = server.pageUrl;
+      const cases = [
+        ['{"classFolder": "scores/"}', { url: server.folderUrl }],
+        ['{"classFolder": "scores"}', { url: server.folderUrl }],
+        ['{"classFolder": "https://dav.example.org/lab 1/?x#y"}', { url: 'https://dav.example.org/lab%201/' }],
+        ['{}', { url: null }],
+        ['{"classFolder": ""}', { url: null }],
+        ['{"classFolder": 5}', { problem: 'classFolder in zafirek2-settings.json is not text: no class folder is used.' }],
+        ['{"classFolder": "javascript:alert(1)"}', { problem: 'classFolder in zafirek2-settings.json must be an http or https URL.' }],
+        ['{"classFolder": "https://teacher:secret@dav.example.org/"}', { problem: 'classFolder in zafirek2-settings.json must not hold a user name or password.' }],
+        ['{"classFolder": "scores/"', { problem: 'zafirek2-settings.json is not valid JSON: no class folder is used.' }],
+      ];
+      for (const [text, expected] of cases) {
+        assert.deepEqual(await page.evaluate(([t, b]) => ZafirekFolder.folderFromSettings(t, b), [text, base]), expected, text);
+      }
+      await page.route('**/zafirek2-settings.json', (route) => route.fulfill({ status: 200, contentType: 'application/json', body: '{"classFolder": ' }));
+      await page.reload();
+      await waitForScreen(page, tool, title, 'the title screen');
+      const status = await waitStatus(page, 'settings', 'the settings problem');
+      assert.equal(status.text, 'zafirek2-settings.json is not valid JSON: no class folder is used.');
+      const name = await saveStudent(page, tool, 'KAAN', 'OPA');
+      const records = await browserRecords(page);
+      assert.ok(records.files[name], 'kept');
+      assert.equal(records.outbox[name], undefined, 'not queued');
+      await page.unroute('**/zafirek2-settings.json');
+      await page.reload();
+      await waitForScreen(page, tool, title, 'the title screen');
+      await waitStatus(page, 'ready', 'the class folder in use again');
+    }],
+
     ['a station reading the folder is refused: the page says a login is needed and keeps its files', async () => {
       const { page } = stations[2];
       const before = await browserRecords(page);
