@@ -68,6 +68,10 @@ try {
         ['PUT', 'ZTEST.TXT', {}, small, [403]],
         ['PUT', '!ZTEST.zf2', {}, small, [403]],
         ['PUT', 'zafirek2.html', {}, small, [403]],
+        ['PUT', '!ZTESTXZF2', {}, small, [403]],
+        ['PUT', '!ZTEST.ZF2.txt', {}, small, [403]],
+        ['PUT', '..%2F!ZTEST.ZF2', {}, small, [404]],
+        ['PUT', '../!ZTEST.ZF2', {}, small, [403, 405]],  // beside the page: no DAV there
         ['PUT', '!ZBIG.ZF2', {}, 'x'.repeat(20000), [413]],
         ['GET', '!ZTEST.ZF2', {}, undefined, [401]],
         ['GET', '!ZTEST.ZF2', auth('teacher', 'wrong'), undefined, [401]],
