@@ -1,14 +1,18 @@
 # Stages the web zip's folder: `cmake -DSTAGE=... -DBINARY=... -DREADME=...
-# -DLICENSE=... -P web_zip_stage.cmake`. Every folder is 0755 and every file
+# -DLICENSE=... -DSERVER=... -P web_zip_stage.cmake`. Every folder is 0755 and
+# every file
 # 0644, whatever the umask of the build and the modes the compiler left; the
 # README and the licence get CR LF line ends for the Windows users who unpack
 # the zip there.
 file(REMOVE_RECURSE "${STAGE}")
-file(MAKE_DIRECTORY "${STAGE}/web" "${STAGE}/web-single")
+file(MAKE_DIRECTORY "${STAGE}/web" "${STAGE}/web-single" "${STAGE}/server")
 foreach(file zafirek2.html zafirek2.js zafirek2.wasm)
   file(COPY_FILE "${BINARY}/web/${file}" "${STAGE}/web/${file}")
 endforeach()
 file(COPY_FILE "${BINARY}/web-single/zafirek2.html" "${STAGE}/web-single/zafirek2.html")
+foreach(file zafirek2-apache.conf zafirek2-settings.json)
+  file(COPY_FILE "${SERVER}/${file}" "${STAGE}/server/${file}")
+endforeach()
 foreach(pair "${README}|README.txt" "${LICENSE}|COPYING.txt")
   string(REPLACE "|" ";" pair "${pair}")
   list(GET pair 0 from)

@@ -18,6 +18,7 @@ cmake --build "$build_dir" --target web_zip
 zip=$(ls "$build_dir"/zafirek2-web-*.zip)
 top=$(basename "$zip" .zip)
 listing=$(cmake -E tar tf "$zip" | grep -v '/$' | sort)
-expected=$(printf '%s\n' COPYING.txt README.txt web-single/zafirek2.html web/zafirek2.html web/zafirek2.js web/zafirek2.wasm | sed "s|^|$top/|" | sort)
+expected=$(printf '%s\n' COPYING.txt README.txt web-single/zafirek2.html web/zafirek2.html web/zafirek2.js web/zafirek2.wasm \
+  server/zafirek2-apache.conf server/zafirek2-settings.json | sed "s|^|$top/|" | sort)
 [ "$listing" = "$expected" ] || { printf 'the zip holds:\n%s\nnot:\n%s\n' "$listing" "$expected" >&2; exit 1; }
 grep -q "^ZAFIREK-2 ${top#zafirek2-web-} for web browsers" "$build_dir/web-zip/README.txt" || { echo "README without the version" >&2; exit 1; }

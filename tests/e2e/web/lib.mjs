@@ -62,7 +62,8 @@ export function chromiumPath() {
 }
 
 // Debian's Chromium with a fresh profile; never a browser of Playwright's own.
-export async function launch({ headless = true, userDataDir = null } = {}) {
+// `contextOptions` adds to Playwright's context options (httpCredentials, say).
+export async function launch({ headless = true, userDataDir = null, contextOptions = {} } = {}) {
   const profile = userDataDir || mkdtempSync(join(tmpdir(), 'zafirek-web-'));
   const args = [
     '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
@@ -77,6 +78,7 @@ export async function launch({ headless = true, userDataDir = null } = {}) {
     acceptDownloads: true,
     viewport: { width: 1000, height: 700 },
     timeout: 60_000,
+    ...contextOptions,
   });
   const close = async () => {
     await context.close();
