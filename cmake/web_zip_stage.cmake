@@ -1,9 +1,8 @@
 # Stages the web zip's folder: `cmake -DSTAGE=... -DBINARY=... -DREADME=...
 # -DLICENSE=... -DSERVER=... -P web_zip_stage.cmake`. Every folder is 0755 and
-# every file
-# 0644, whatever the umask of the build and the modes the compiler left; the
-# README and the licence get CR LF line ends for the Windows users who unpack
-# the zip there.
+# every file 0644, whatever the umask of the build and the modes the compiler
+# left; the README and the licence get CR LF line ends for the Windows users
+# who unpack the zip there.
 file(REMOVE_RECURSE "${STAGE}")
 file(MAKE_DIRECTORY "${STAGE}/web" "${STAGE}/web-single" "${STAGE}/server")
 foreach(file zafirek2.html zafirek2.js zafirek2.wasm)
