@@ -88,6 +88,32 @@ TEST(StopScreen, SavesAtRow21AfterTheBlinkThenShowsTheMenu) {
     EXPECT_TRUE(g.platform.fileNames().empty());
 }
 
+// What the teacher sees while the file is written: a slow stick must not look
+// like a hung program.
+TEST(StopScreen, SavingScoresIsOnTheScreenWhileTheFileIsWritten) {
+    Harness h;
+    endOfLesson(h);
+    h.platform.typeLine(kBlinkEndTick + 10, "4");
+    std::vector<std::vector<std::string>> shownDuringSaves;
+    h.platform.onSaveStart([&shownDuringSaves](ScriptedPlatform& s) {
+        const ScreenText shown = readScreen(s.lastPresented());
+        std::vector<std::string> rows;
+        for (const int r : {8, 20, 21, 22}) rows.push_back(shown.rows.at(r - 1));
+        for (std::string& row : rows) row.erase(row.find_last_not_of(' ') + 1);
+        shownDuringSaves.push_back(rows);
+    });
+    EXPECT_TRUE(h.runUntilStuck([&] { runStopScreen(h.state, h.console); }));
+    const std::vector<std::vector<std::string>> expected = {
+        // the stop screen's save: below the message, at row 21
+        {"STOPPED AFTER QUESTION : 74", "STOP! CALL THE TEACHER.", "SAVING SCORES ...", ""},
+        // choice 4 of the menu: below the entry, at row 22
+        {"", "", "YOUR CHOICE: ? 4", "SAVING SCORES ..."},
+    };
+    EXPECT_EQ(expected, shownDuringSaves);
+    EXPECT_EQ("TEACHER'S MENU", h.trimmedRow(5)) << "the menu after the save";
+    EXPECT_EQ("", h.trimmedRow(22));
+}
+
 TEST(StopScreen, StoppedAtTheTitleListsNoPlayer) {
     Harness h;
     h.platform.f10(1);
