@@ -20,6 +20,7 @@
 #include <deque>
 #include <utility>
 
+#include "pc/keys.h"
 #include "platform/posix/posix_system.h"
 #include "platform/terminal/cell_art.h"
 #include "platform/terminal/key_decode.h"
@@ -158,9 +159,10 @@ public:
 
     bool takeKey(std::string& keyText) override {
         pump();
-        if (keys_.empty()) return false;
-        keyText = std::move(keys_.front());
-        keys_.pop_front();
+        const auto next = nextDeliverable();
+        if (next == keys_.end()) return false;
+        keyText = std::move(*next);
+        keys_.erase(next);
         return true;
     }
 
@@ -169,7 +171,7 @@ public:
     void waitUntil(Ticks deadline) override {
         for (;;) {
             pump();
-            if (!keys_.empty() || closeRequested()) return;
+            if (nextDeliverable() != keys_.end() || closeRequested()) return;
             const Ticks real = monotonicTicks();
             Ticks wakeAt = kNoDeadline;
             if (!clock_.paused()) {
@@ -280,11 +282,20 @@ private:
             } else {
                 text = keyTextForChar(static_cast<char32_t>(code));
             }
-            // While the lesson is paused for a small terminal its keys go nowhere.
-            if (!text.empty() && !clock_.paused() && keys_.size() < kMaxTypeAhead) {
+            // F10 is recorded whatever the number of keys typed ahead.
+            if (!text.empty() && (keys_.size() < kMaxTypeAhead || pc::isAbortKey(text))) {
                 keys_.push_back(std::move(text));
             }
         }
+    }
+
+    // The key the lesson may have now. While the terminal is too small to show
+    // the lesson, keys wait typed ahead, in order, for the grid to be seen; only
+    // F10 goes on at once, as it does whatever the program is doing.
+    std::deque<std::string>::iterator nextDeliverable() {
+        if (!tooSmall_) return keys_.begin();
+        return std::find_if(keys_.begin(), keys_.end(),
+                            [](const std::string& key) { return pc::isAbortKey(key); });
     }
 
     // The next key: a function-key code, or a character as a Unicode code point
@@ -358,6 +369,7 @@ private:
             resize_term(size.ws_row, size.ws_col);
         }
         const bool fits = LINES >= kGridRows && COLS >= kGridColumns;
+        tooSmall_ = !fits;
         erase();
         clearok(curscr, TRUE);
         shownValid_ = false;
@@ -433,6 +445,7 @@ private:
     bool unicode_ = false;
     bool colours_ = false;
     bool inputGone_ = false;
+    bool tooSmall_ = false;  // the grid does not fit: the lesson is paused
     int foundCursor_ = ERR;
     termios foundModes_{};
     std::string resetBytes_;

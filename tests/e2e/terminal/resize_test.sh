@@ -22,18 +22,16 @@ for size in "30 20" "39 30" "80 24"; do
     wait_step title
 done
 
-# Keys typed while it is too small go nowhere: an S read then (the terminal
-# holds no byte the program has not read) must not leave the title once the
-# terminal fits again. Had it done so, the next S and the mark after it
-# would stand in the name entry.
+# Keys typed while it is too small wait typed ahead, in order, for the grid
+# to be seen again: the S read then (the terminal holds no byte the program
+# has not read) leaves the title only once the terminal fits, and the name
+# typed behind it stands in the name entry.
 tm resize-window -t "$PANE" -x 30 -y 20
 wait_until "the request to enlarge" sh -c "tmux -L '$SOCKET' capture-pane -p -t '$PANE' | grep -q 'nlarge'"
 keys S
-wait_until "the program to read the S" tty_input_read
-tm resize-window -t "$PANE" -x 80 -y 30
-wait_step title
-send_step_keys title
 type_text Q
+wait_until "the program to read the S and the Q" tty_input_read
+tm resize-window -t "$PANE" -x 80 -y 30
 wait_step name
 expect_row 13 "? Q"
 keys BSpace
@@ -70,6 +68,19 @@ allowed=$((1 + running_ms / 3000))
 steps=$(((after - before + 4) % 4))
 [ "$before" != 0 ] && [ "$after" != 0 ] && [ "$steps" -le "$allowed" ] ||
     fail "the cursor moved from option $before to $after while the lesson was paused (running ${running_ms} ms)"
+
+# F10 on a small terminal stops the lesson as at any other time, and a key
+# typed behind it waits for the teacher's menu.
+tm resize-window -t "$PANE" -x 30 -y 20
+wait_until "the request to enlarge" sh -c "tmux -L '$SOCKET' capture-pane -p -t '$PANE' | grep -q 'nlarge'"
+keys F10
+type_text 4
+wait_until "the program to read F10 and the 4" tty_input_read
+tm resize-window -t "$PANE" -x 80 -y 30
+expect_at 8 1 "STOPPED AFTER QUESTION : 1"
+expect_at 5 1 "TEACHER'S MENU"
+expect_row 21 "YOUR CHOICE: ? 4"
+[ -s "$WORK/!AAYSE.ZF2" ] || fail "no score file after the stop: $(ls "$WORK")"
 
 kill -TERM "$PROGRAM_PID"
 wait_program_end
