@@ -234,7 +234,15 @@ private:
         // Keys typed before a stop are read first: they wait for the lesson.
         readWaitingKeys();
         if (takeStopSignal()) stopAndComeBack();
-        if (takeContinueSignal()) takeTerminalAgain();
+        if (takeContinueSignal()) {
+            // Continued after a stop that no program can catch: perhaps in the
+            // background of a shell that took the terminal meanwhile.
+            if (!ownsTerminal()) {
+                clock_.pause(monotonicTicks());
+                stopUntilForeground(SIGTTOU);
+            }
+            takeTerminalAgain();
+        }
     }
 
     void giveTerminalBack() {
@@ -250,9 +258,29 @@ private:
     void stopAndComeBack() {
         clock_.pause(monotonicTicks());
         giveTerminalBack();
-        stopThisProcess();
-        takeContinueSignal();  // the continue this stop waited for
+        stopUntilForeground(SIGTSTP);
         takeTerminalAgain();
+    }
+
+    // A continue in the background (a bare SIGCONT after the shell took the
+    // terminal) cannot show the lesson: the program stops again, as a
+    // background job that needs its terminal does, and the shell's fg brings
+    // the lesson back. The terminal is left to the shell meanwhile.
+    void stopUntilForeground(int stopSignal) {
+        for (;;) {
+            takeContinueSignal();  // one from before this stop
+            stopThisProcess(stopSignal);
+            // No continue came: an orphaned process group, where no stop happens.
+            if (!takeContinueSignal() || ownsTerminal()) return;
+            stopSignal = SIGTTOU;
+        }
+    }
+
+    // The terminal's foreground is this program's (or it has no terminal left,
+    // which the input wait finds out).
+    static bool ownsTerminal() {
+        const pid_t foreground = tcgetpgrp(STDIN_FILENO);
+        return foreground < 0 || foreground == getpgrp();
     }
 
     // After a continue the terminal may hold anything: our modes, our screen
