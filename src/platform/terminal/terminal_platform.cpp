@@ -209,6 +209,7 @@ public:
     int checkProgram(const std::string& name) override { return posixCheckProgram(name); }
 
     int execProgram(const std::string& name) override {
+        handingOver_ = true;
         restoreDisplay();
         return posixExecProgram(name);
     }
@@ -221,7 +222,17 @@ public:
         open_ = false;
         giveTerminalBack();
         removeTerminalSignals();
-        if (takeStopSignal()) raise(SIGTSTP);  // asked for before, not yet acted on
+        if (handingOver_) {
+            // The next program gets the stops as we got them.
+            if (takeStopSignal()) raise(SIGTSTP);  // asked for before, not yet acted on
+            return;
+        }
+        // The program is ending and the terminal is the shell's again: a stop
+        // now has no lesson to keep and would only leave an ending program
+        // stopped. It is dropped, so that no continue follows either: one that
+        // met the leak checker's stop-the-world of a sanitizer build at the
+        // exit would take its SIGSTOP away and leave both waiting for ever.
+        ignoreStopSignals();
     }
 
 private:
@@ -473,7 +484,8 @@ private:
     bool unicode_ = false;
     bool colours_ = false;
     bool inputGone_ = false;
-    bool tooSmall_ = false;  // the grid does not fit: the lesson is paused
+    bool handingOver_ = false;  // the display goes back for the next program
+    bool tooSmall_ = false;     // the grid does not fit: the lesson is paused
     int foundCursor_ = ERR;
     termios foundModes_{};
     std::string resetBytes_;

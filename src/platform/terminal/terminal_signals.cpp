@@ -158,6 +158,13 @@ bool takeContinueSignal() {
     return true;
 }
 
+void ignoreStopSignals() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGTSTP, &ignore, nullptr);
+}
+
 void stopThisProcess(int stopSignal) {
     struct sigaction ours {};
     struct sigaction stop {};

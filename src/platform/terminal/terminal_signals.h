@@ -34,6 +34,9 @@ bool takeResizeSignal();
 bool takeStopSignal();
 bool takeContinueSignal();
 
+// From now on a stop signal (SIGTSTP) does nothing; one waiting is dropped.
+void ignoreStopSignals();
+
 // Stops the process as the default action of `stopSignal` (SIGTSTP, SIGTTOU)
 // does; returns once continued, or at once in an orphaned process group.
 void stopThisProcess(int stopSignal);

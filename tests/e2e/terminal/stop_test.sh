@@ -86,7 +86,8 @@ keys C-l  # the shell's screen still shows the echo of what was typed while stop
 expect_terminal_restored
 
 # --- a stop at the end of the program: "1" Enter typed, then at once a stop
-# from outside, landing before, while or after the terminal is given back.
+# from outside, landing before, while or after the terminal is given back
+# (acted on only while the program still holds the terminal).
 stops=0
 for trial in $(seq "$END_TRIALS"); do
     start_program
@@ -174,7 +175,8 @@ wait_until "the exit status" sh -c "tmux -L '$SOCKET' capture-pane -p -t '$PANE'
 [ "$(pane_flag cursor_flag)" = 1 ] || fail "cursor left hidden"
 
 # Ctrl+Z typed right behind "1" Enter: read as a key, or, once the terminal
-# is the shell's again, a stop that the shell reports and fg ends.
+# is the shell's again, a stop that the ending program drops. Were it ever
+# acted on, the shell would report it and fg would end the program.
 pane_shows() { tm capture-pane -p -t "$PANE" | grep -q "$1"; }
 # A Ctrl+Z that comes just as the program has ended, before the shell has the
 # terminal back, stops nobody and is only echoed: "^Z" stands before the prompt.
