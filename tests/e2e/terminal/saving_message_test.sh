@@ -10,6 +10,8 @@ if ! command -v strace >/dev/null; then
     echo "SKIPPED: strace is not installed"
     exit 0
 fi
+# The leak checker cannot work in a process that strace already traces.
+export ASAN_OPTIONS="detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 # Slowed only where it lies between the message and the menu: long enough to
 # be read back many times over.
 cat >"$WORK/slow-stick.sh" <<SLOW
