@@ -8,11 +8,7 @@
 # Without strace the test is skipped, and fails under CI=true.
 . "$(dirname "$0")/tmux_lib.sh"
 
-if ! command -v strace >/dev/null; then
-    [ "${CI:-}" = true ] && fail "strace is not installed (scripts/packages/terminal.txt)"
-    echo "SKIPPED: strace is not installed"
-    exit 0
-fi
+need_strace
 # The leak checker cannot work in a process that strace already traces.
 export ASAN_OPTIONS="detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 cat >"$WORK/slow-sigaction.sh" <<SLOW

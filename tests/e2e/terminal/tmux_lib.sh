@@ -35,6 +35,21 @@ fail() {
     exit 1
 }
 
+# Ends the test unless strace can trace here: skipped with a message, failed
+# under CI=true.
+need_strace() {
+    local why=""
+    if ! command -v strace >/dev/null; then
+        why="strace is not installed (scripts/packages/terminal.txt)"
+    elif ! strace -f -qq -o /dev/null true 2>/dev/null; then
+        why="strace cannot trace a program here"
+    fi
+    [ -z "$why" ] && return 0
+    [ "${CI:-}" = true ] && fail "$why"
+    echo "SKIPPED: $why"
+    exit 0
+}
+
 # Every process the pane's shell started, the sanitizer's helpers included.
 pane_descendants() {
     local shell_pid
