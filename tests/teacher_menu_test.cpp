@@ -88,6 +88,32 @@ TEST(StopScreen, SavesAtRow21AfterTheBlinkThenShowsTheMenu) {
     EXPECT_TRUE(g.platform.fileNames().empty());
 }
 
+// What the teacher sees while the file is written: a slow stick must not look
+// like a hung program.
+TEST(StopScreen, SavingScoresIsOnTheScreenWhileTheFileIsWritten) {
+    Harness h;
+    endOfLesson(h);
+    h.platform.typeLine(kBlinkEndTick + 10, "4");
+    std::vector<std::vector<std::string>> shownDuringSaves;
+    h.platform.onSaveStart([&shownDuringSaves](ScriptedPlatform& s) {
+        const ScreenText shown = readScreen(s.lastPresented());
+        std::vector<std::string> rows;
+        for (const int r : {8, 20, 21, 22}) rows.push_back(shown.rows.at(r - 1));
+        for (std::string& row : rows) row.erase(row.find_last_not_of(' ') + 1);
+        shownDuringSaves.push_back(rows);
+    });
+    EXPECT_TRUE(h.runUntilStuck([&] { runStopScreen(h.state, h.console); }));
+    const std::vector<std::vector<std::string>> expected = {
+        // the stop screen's save: below the message, at row 21
+        {"STOPPED AFTER QUESTION : 74", "STOP! CALL THE TEACHER.", "SAVING SCORES ...", ""},
+        // choice 4 of the menu: below the entry, at row 22
+        {"", "", "YOUR CHOICE: ? 4", "SAVING SCORES ..."},
+    };
+    EXPECT_EQ(expected, shownDuringSaves);
+    EXPECT_EQ("TEACHER'S MENU", h.trimmedRow(5)) << "the menu after the save";
+    EXPECT_EQ("", h.trimmedRow(22));
+}
+
 TEST(StopScreen, StoppedAtTheTitleListsNoPlayer) {
     Harness h;
     h.platform.f10(1);
@@ -239,6 +265,55 @@ TEST(TeacherMenu, F10AfterACompleteLessonShowsTheStopScreenOnceMore) {
     EXPECT_EQ(expected, stopScreens);
     const std::string file = p.scripted.fileBytes("!CSTUDE.ZF2");
     EXPECT_EQ(2, countOf(file, "OVERALL SCORES FOR STUDENT1:"));
+}
+
+TEST(TeacherMenu, F10TypedWithAChoiceWinsOverTheChoice) {
+    // "2" would hand over; "3" would start again and save a file of one entry.
+    for (const std::string choice : {"1", "2", "3"}) {
+        SCOPED_TRACE("choice " + choice);
+        LessonPlayer p;
+        int stopScreens = 0;
+        int menusAtLastStop = -1;
+        p.onWait = [&](LessonPlayer& q) {
+            if (q.rowStartsWith(8, "STOPPED AFTER QUESTION : 74") &&
+                menusAtLastStop != q.menusSeen()) {
+                ++stopScreens;
+                menusAtLastStop = q.menusSeen();
+            }
+        };
+        p.atMenu = [&choice](LessonPlayer& q) {
+            const Ticks now = q.scripted.now();
+            if (q.menusSeen() == 1) {
+                // The choice and F10 arrive together, then Enter.
+                q.scripted.type(now, choice);
+                q.scripted.f10(now);
+                q.scripted.key(now + 5, "\r");
+            } else if (q.menusSeen() == 2) {
+                q.scripted.typeLine(now, "1");
+            }
+        };
+        Outcome outcome;
+        ASSERT_FALSE(p.play(&outcome));
+        EXPECT_EQ(Outcome::Kind::Ended, outcome.kind);
+        EXPECT_EQ(2, stopScreens);
+        EXPECT_EQ(2, p.menusSeen());
+        EXPECT_TRUE(p.scripted.programsRun().empty());
+        EXPECT_EQ(2u, p.scripted.saves().size());
+        EXPECT_EQ(2, countOf(p.scripted.fileBytes("!CSTUDE.ZF2"), "OVERALL SCORES FOR STUDENT1:"));
+    }
+}
+
+TEST(TeacherMenu, RunAgainForgetsAnF10PressedWhileItWasInert) {
+    Harness h;
+    h.platform.f10(5);     // at the title: the stop screen, question 0
+    h.platform.f10(100);   // during the blink: inert
+    h.platform.f10(3100);  // at the menu: inert
+    h.platform.typeLine(3200, "3");
+    EXPECT_TRUE(h.runUntilStuck([&] { runSession(h.console, h.state); }));
+    EXPECT_EQ("PRESS S TO START THE LESSON", h.trimmedRow(18).substr(1));
+    EXPECT_EQ(1u, h.platform.saves().size()) << "the new run was stopped and saved";
+    EXPECT_EQ(AbortState::Armed, h.console.abortState());
+    EXPECT_FALSE(h.console.abortPending());
 }
 
 TEST(TeacherMenu, F10DuringASlowSaveShowsTheStopScreenRightAfterIt) {

@@ -91,8 +91,11 @@ public:
     // --- files ----------------------------------------------------------------
     // Writes a file in the current directory, replacing an earlier one only by a
     // complete new one; 0 or an errno value. A save may take long (fsync to a USB
-    // stick), so the next step boundary reads the keys typed meanwhile.
+    // stick): "SAVING SCORES ..." is shown first, so nobody takes the stick out of
+    // a program that looks hung, and the next step boundary reads the keys typed
+    // meanwhile.
     int saveFile(const std::string& name, std::string_view bytes) {
+        present();
         const int osError = platform_.saveFile(name, bytes);
         keysUnread_ = true;
         boundaryDue_ = true;

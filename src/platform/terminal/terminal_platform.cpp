@@ -20,6 +20,7 @@
 #include <deque>
 #include <utility>
 
+#include "pc/keys.h"
 #include "platform/posix/posix_system.h"
 #include "platform/terminal/cell_art.h"
 #include "platform/terminal/key_decode.h"
@@ -158,9 +159,10 @@ public:
 
     bool takeKey(std::string& keyText) override {
         pump();
-        if (keys_.empty()) return false;
-        keyText = std::move(keys_.front());
-        keys_.pop_front();
+        const auto next = nextDeliverable();
+        if (next == keys_.end()) return false;
+        keyText = std::move(*next);
+        keys_.erase(next);
         return true;
     }
 
@@ -169,7 +171,7 @@ public:
     void waitUntil(Ticks deadline) override {
         for (;;) {
             pump();
-            if (!keys_.empty() || closeRequested()) return;
+            if (nextDeliverable() != keys_.end() || closeRequested()) return;
             const Ticks real = monotonicTicks();
             Ticks wakeAt = kNoDeadline;
             if (!clock_.paused()) {
@@ -207,6 +209,7 @@ public:
     int checkProgram(const std::string& name) override { return posixCheckProgram(name); }
 
     int execProgram(const std::string& name) override {
+        handingOver_ = true;
         restoreDisplay();
         return posixExecProgram(name);
     }
@@ -219,7 +222,17 @@ public:
         open_ = false;
         giveTerminalBack();
         removeTerminalSignals();
-        if (takeStopSignal()) raise(SIGTSTP);  // asked for before, not yet acted on
+        if (handingOver_) {
+            // The next program gets the stops as we got them.
+            if (takeStopSignal()) raise(SIGTSTP);  // asked for before, not yet acted on
+            return;
+        }
+        // The program is ending and the terminal is the shell's again: a stop
+        // now has no lesson to keep and would only leave an ending program
+        // stopped. It is dropped, so that no continue follows either: one that
+        // met the leak checker's stop-the-world of a sanitizer build at the
+        // exit would take its SIGSTOP away and leave both waiting for ever.
+        ignoreStopSignals();
     }
 
 private:
@@ -232,7 +245,15 @@ private:
         // Keys typed before a stop are read first: they wait for the lesson.
         readWaitingKeys();
         if (takeStopSignal()) stopAndComeBack();
-        if (takeContinueSignal()) takeTerminalAgain();
+        if (takeContinueSignal()) {
+            // Continued after a stop that no program can catch: perhaps in the
+            // background of a shell that took the terminal meanwhile.
+            if (!ownsTerminal()) {
+                clock_.pause(monotonicTicks());
+                stopUntilForeground(SIGTTOU);
+            }
+            takeTerminalAgain();
+        }
     }
 
     void giveTerminalBack() {
@@ -248,9 +269,29 @@ private:
     void stopAndComeBack() {
         clock_.pause(monotonicTicks());
         giveTerminalBack();
-        stopThisProcess();
-        takeContinueSignal();  // the continue this stop waited for
+        stopUntilForeground(SIGTSTP);
         takeTerminalAgain();
+    }
+
+    // A continue in the background (a bare SIGCONT after the shell took the
+    // terminal) cannot show the lesson: the program stops again, as a
+    // background job that needs its terminal does, and the shell's fg brings
+    // the lesson back. The terminal is left to the shell meanwhile.
+    void stopUntilForeground(int stopSignal) {
+        for (;;) {
+            takeContinueSignal();  // one from before this stop
+            stopThisProcess(stopSignal);
+            // No continue came: an orphaned process group, where no stop happens.
+            if (!takeContinueSignal() || ownsTerminal()) return;
+            stopSignal = SIGTTOU;
+        }
+    }
+
+    // The terminal's foreground is this program's (or it has no terminal left,
+    // which the input wait finds out).
+    static bool ownsTerminal() {
+        const pid_t foreground = tcgetpgrp(STDIN_FILENO);
+        return foreground < 0 || foreground == getpgrp();
     }
 
     // After a continue the terminal may hold anything: our modes, our screen
@@ -280,11 +321,20 @@ private:
             } else {
                 text = keyTextForChar(static_cast<char32_t>(code));
             }
-            // While the lesson is paused for a small terminal its keys go nowhere.
-            if (!text.empty() && !clock_.paused() && keys_.size() < kMaxTypeAhead) {
+            // F10 is recorded whatever the number of keys typed ahead.
+            if (!text.empty() && (keys_.size() < kMaxTypeAhead || pc::isAbortKey(text))) {
                 keys_.push_back(std::move(text));
             }
         }
+    }
+
+    // The key the lesson may have now. While the terminal is too small to show
+    // the lesson, keys wait typed ahead, in order, for the grid to be seen; only
+    // F10 goes on at once, as it does whatever the program is doing.
+    std::deque<std::string>::iterator nextDeliverable() {
+        if (!tooSmall_) return keys_.begin();
+        return std::find_if(keys_.begin(), keys_.end(),
+                            [](const std::string& key) { return pc::isAbortKey(key); });
     }
 
     // The next key: a function-key code, or a character as a Unicode code point
@@ -358,6 +408,7 @@ private:
             resize_term(size.ws_row, size.ws_col);
         }
         const bool fits = LINES >= kGridRows && COLS >= kGridColumns;
+        tooSmall_ = !fits;
         erase();
         clearok(curscr, TRUE);
         shownValid_ = false;
@@ -433,6 +484,8 @@ private:
     bool unicode_ = false;
     bool colours_ = false;
     bool inputGone_ = false;
+    bool handingOver_ = false;  // the display goes back for the next program
+    bool tooSmall_ = false;     // the grid does not fit: the lesson is paused
     int foundCursor_ = ERR;
     termios foundModes_{};
     std::string resetBytes_;

@@ -26,8 +26,11 @@ std::size_t gResetLength = 0;
 // SIGTSTP is ours too, and before ncurses looks: its own handler redraws from
 // inside the signal, which crashes when the stop arrives while ncurses ends,
 // and drops the keys typed ahead.
-constexpr std::array<int, 6> kNoticeSignals = {SIGTERM, SIGHUP, SIGINT, SIGWINCH, SIGTSTP, SIGCONT};
-constexpr std::array<int, 6> kCrashSignals = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGQUIT};
+// SIGQUIT is a request to end like the others: with the terminal in raw mode
+// no key sends it, only another program, and the lesson is saved first.
+constexpr std::array<int, 7> kNoticeSignals = {SIGTERM,  SIGHUP,  SIGINT, SIGQUIT,
+                                               SIGWINCH, SIGTSTP, SIGCONT};
+constexpr std::array<int, 5> kCrashSignals = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
 
 std::array<struct sigaction, kNoticeSignals.size()> gOldNotice{};
 std::array<struct sigaction, kCrashSignals.size()> gOldCrash{};
@@ -155,21 +158,28 @@ bool takeContinueSignal() {
     return true;
 }
 
-void stopThisProcess() {
+void ignoreStopSignals() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGTSTP, &ignore, nullptr);
+}
+
+void stopThisProcess(int stopSignal) {
     struct sigaction ours {};
     struct sigaction stop {};
     stop.sa_handler = SIG_DFL;
     sigemptyset(&stop.sa_mask);
-    sigaction(SIGTSTP, &stop, &ours);
-    sigset_t tstp;
-    sigemptyset(&tstp);
-    sigaddset(&tstp, SIGTSTP);
+    sigaction(stopSignal, &stop, &ours);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, stopSignal);
     sigset_t found;
-    sigprocmask(SIG_UNBLOCK, &tstp, &found);
+    sigprocmask(SIG_UNBLOCK, &only, &found);
     // Stops here until SIGCONT; nothing happens in an orphaned process group.
-    raise(SIGTSTP);
+    raise(stopSignal);
     sigprocmask(SIG_SETMASK, &found, nullptr);
-    sigaction(SIGTSTP, &ours, nullptr);
+    sigaction(stopSignal, &ours, nullptr);
 }
 
 StopSignalsHeld::StopSignalsHeld() {

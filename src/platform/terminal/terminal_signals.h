@@ -1,5 +1,5 @@
-// Signals while the terminal is ours. SIGTERM, SIGHUP and SIGINT ask the program
-// to close; SIGWINCH tells of a new size; SIGTSTP asks it to give the terminal
+// Signals while the terminal is ours. SIGTERM, SIGHUP, SIGINT and SIGQUIT ask
+// the program to close; SIGWINCH tells of a new size; SIGTSTP asks it to give the terminal
 // back and stop, SIGCONT to take it again; all wake the input wait through a
 // pipe and are acted on there, never inside the handler. A crash signal puts
 // the terminal back as far as a handler can, then lets the signal take its
@@ -34,8 +34,12 @@ bool takeResizeSignal();
 bool takeStopSignal();
 bool takeContinueSignal();
 
-// Stops the process as SIGTSTP's default action does; returns once continued.
-void stopThisProcess();
+// From now on a stop signal (SIGTSTP) does nothing; one waiting is dropped.
+void ignoreStopSignals();
+
+// Stops the process as the default action of `stopSignal` (SIGTSTP, SIGTTOU)
+// does; returns once continued, or at once in an orphaned process group.
+void stopThisProcess(int stopSignal);
 
 // A stop signal waits while this object lives (the terminal changing hands),
 // and arrives when it goes.

@@ -22,28 +22,26 @@ for size in "30 20" "39 30" "80 24"; do
     wait_step title
 done
 
-# Keys typed while it is too small go nowhere: an S read then (the terminal
-# holds no byte the program has not read) must not leave the title once the
-# terminal fits again. Had it done so, the next S and the mark after it
-# would stand in the name entry.
+# Keys typed while it is too small wait typed ahead, in order, for the grid
+# to be seen again: the S read then (the terminal holds no byte the program
+# has not read) leaves the title only once the terminal fits, and the name
+# typed behind it stands in the name entry.
 tm resize-window -t "$PANE" -x 30 -y 20
 wait_until "the request to enlarge" sh -c "tmux -L '$SOCKET' capture-pane -p -t '$PANE' | grep -q 'nlarge'"
 keys S
-wait_until "the program to read the S" tty_input_read
-tm resize-window -t "$PANE" -x 80 -y 30
-wait_step title
-send_step_keys title
 type_text Q
+wait_until "the program to read the S and the Q" tty_input_read
+tm resize-window -t "$PANE" -x 80 -y 30
 wait_step name
 expect_row 13 "? Q"
 keys BSpace
 expect_row 13 "?"
 
 # The choice cursor rests 3 s on each option at the slow speed, and not at
-# all while the terminal is too small. It runs only from the first look at
-# it to the shrink, and from the enlarging to the second look: one step for
-# every 3 s of that, and one more, at most. Held small for 7 s, a cursor
-# that went on would be two or three steps further.
+# all while the terminal is too small. Shrunk right after a step, most of the
+# rest is still to come once the terminal fits again; a lesson whose time
+# ran on meanwhile would step at once. (Each rest starts afresh, so counting
+# steps could not tell.)
 walk_steps name question AYSE OPA 1 || fail "the walk to the first question"
 expect_at 19 2 "XXXXX"
 option_now() {
@@ -53,23 +51,36 @@ option_now() {
     done
     echo 0
 }
+option_is_not() { [ "$(option_now)" != "$1" ]; }
 now_ms() { echo $((${EPOCHREALTIME/./} / 1000)); }
-t0=$(now_ms)
+wait_until "the cursor to step" option_is_not "$(option_now)"
+stepped=$(now_ms)
 before=$(option_now)
 tm resize-window -t "$PANE" -x 30 -y 20
 wait_until "the request to enlarge" sh -c "tmux -L '$SOCKET' capture-pane -p -t '$PANE' | grep -q 'nlarge'"
-t1=$(now_ms)
-sleep 7  # the time that passes while the lesson is paused, not a wait for anything
-t2=$(now_ms)
+shrunk=$(now_ms)
+sleep 4  # the time that passes while the lesson is paused, not a wait for anything
+enlarged=$(now_ms)
 tm resize-window -t "$PANE" -x 80 -y 30
 expect_at 20 3 "ED"
-after=$(option_now)
-t3=$(now_ms)
-running_ms=$((t1 - t0 + t3 - t2))
-allowed=$((1 + running_ms / 3000))
-steps=$(((after - before + 4) % 4))
-[ "$before" != 0 ] && [ "$after" != 0 ] && [ "$steps" -le "$allowed" ] ||
-    fail "the cursor moved from option $before to $after while the lesson was paused (running ${running_ms} ms)"
+wait_until "the cursor to step after the enlarging" option_is_not "$before"
+# 1 s allowed for reading the pane.
+rest_ms=$((3000 - (shrunk - stepped) - 1000))
+[ $(($(now_ms) - enlarged)) -ge "$rest_ms" ] ||
+    fail "the cursor stepped $(($(now_ms) - enlarged)) ms after the enlarging: the lesson ran on while paused"
+
+# F10 on a small terminal stops the lesson as at any other time, and a key
+# typed behind it waits for the teacher's menu.
+tm resize-window -t "$PANE" -x 30 -y 20
+wait_until "the request to enlarge" sh -c "tmux -L '$SOCKET' capture-pane -p -t '$PANE' | grep -q 'nlarge'"
+keys F10
+type_text 4
+wait_until "the program to read F10 and the 4" tty_input_read
+tm resize-window -t "$PANE" -x 80 -y 30
+expect_at 8 1 "STOPPED AFTER QUESTION : 1"
+expect_at 5 1 "TEACHER'S MENU"
+expect_row 21 "YOUR CHOICE: ? 4"
+[ -s "$WORK/!AAYSE.ZF2" ] || fail "no score file after the stop: $(ls "$WORK")"
 
 kill -TERM "$PROGRAM_PID"
 wait_program_end

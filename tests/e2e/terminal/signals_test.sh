@@ -1,6 +1,6 @@
 #!/bin/bash
 # Every way the program can be ended from outside leaves the terminal as it
-# was. SIGTERM, SIGHUP and SIGINT ask it to close: a lesson in progress is
+# was. SIGTERM, SIGHUP, SIGINT and SIGQUIT ask it to close: a lesson in progress is
 # saved first and the program ends normally. A crash signal ends it with the
 # signal, after the terminal has been put back.
 . "$(dirname "$0")/tmux_lib.sh"
@@ -14,6 +14,7 @@ cases=(
     "TERM|lesson|0|yes"
     "HUP|lesson|0|yes"
     "INT|lesson|0|yes"
+    "QUIT|lesson|0|yes"
     "TERM|title|0|no"
     "SEGV|lesson|139|no"
     "ABRT|title|134|no"

@@ -86,7 +86,8 @@ keys C-l  # the shell's screen still shows the echo of what was typed while stop
 expect_terminal_restored
 
 # --- a stop at the end of the program: "1" Enter typed, then at once a stop
-# from outside, landing before, while or after the terminal is given back.
+# from outside, landing before, while or after the terminal is given back
+# (acted on only while the program still holds the terminal).
 stops=0
 for trial in $(seq "$END_TRIALS"); do
     start_program
@@ -116,17 +117,54 @@ start_shell
 keys "stty -g > stty.before" Enter
 wait_until "the modes noted" test -s "$WORK/stty.before"
 keys "'$PROGRAM'" Enter
-expect_at 18 2 "PRESS S TO START THE LESSON"
+PROGRAM_PID=
+wait_until "the program under the shell" sh -c "pgrep -P '$(pane_flag pane_pid)' >/dev/null"
 PROGRAM_PID=$(pgrep -P "$(pane_flag pane_pid)" | head -1)
-[ -n "$PROGRAM_PID" ] || fail "no program under the shell"
+# At the slow speed the choice cursor rests 3 s on each option.
+reach_first_word AYSE OPA 1
+expect_at 19 2 "XXXXX"
+option_now() {
+    local option
+    for option in 1 2 3 4; do
+        is_at 19 $((10 * option - 8)) "XXXXX" && { echo "$option"; return; }
+    done
+    echo 0
+}
+option_is_not() { [ "$(option_now)" != "$1" ]; }
+now_ms() { echo $((${EPOCHREALTIME/./} / 1000)); }
+# Stopped right after a step of the cursor, most of its 3 s rest is still to come.
+wait_until "the cursor to step" option_is_not "$(option_now)"
+stepped=$(now_ms)
+before=$(option_now)
 kill -TSTP "$PROGRAM_PID"
 wait_until "the shell to report the stop" sh -c "tmux -L '$SOCKET' capture-pane -p -t '$PANE' | grep -q Stopped"
+stopped=$(now_ms)
 wait_until "a shell prompt" last_row_is '$'
 keys "stty -g > stty.stopped" Enter
 wait_until "the modes noted" test -s "$WORK/stty.stopped"
 cmp -s "$WORK/stty.before" "$WORK/stty.stopped" || fail "the shell found other modes after the stop"
+# A bare continue finds the terminal the shell's: the program stops again, as
+# a background job that needs its terminal does, leaves the terminal to the
+# shell, and the lesson stands still; fg brings it back.
+cpu_time() { cut -d' ' -f1 "/proc/$PROGRAM_PID/schedstat"; }
+stopped_since_cpu_time() { is_stopped "$PROGRAM_PID" && [ "$(cpu_time)" != "$1" ]; }
+cpu_before=$(cpu_time)
+kill -CONT "$PROGRAM_PID"
+wait_until "the program to run and stop again" stopped_since_cpu_time "$cpu_before"
+[ "$(pane_flag alternate_on)" = 0 ] || fail "the program took the screen from the shell"
+keys "stty -g > stty.continued" Enter
+wait_until "the modes noted" test -s "$WORK/stty.continued"
+cmp -s "$WORK/stty.before" "$WORK/stty.continued" || fail "the continue changed the shell's modes"
+sleep 4  # the time that passes while the lesson stands still, not a wait for anything
+continued=$(now_ms)
 keys "fg" Enter
-expect_at 18 2 "PRESS S TO START THE LESSON"
+expect_at 20 3 "ED"
+wait_until "the cursor to step after fg" option_is_not "$before"
+# The rest of the rest comes after fg (1 s allowed for reading the pane); a
+# lesson whose time ran on while stopped would step at once.
+rest_ms=$((3000 - (stopped - stepped) - 1000))
+[ $(($(now_ms) - continued)) -ge "$rest_ms" ] ||
+    fail "the cursor stepped $(($(now_ms) - continued)) ms after fg: the lesson ran on while stopped"
 keys F10
 expect_at 5 1 "TEACHER'S MENU"
 keys 1 Enter
@@ -137,7 +175,8 @@ wait_until "the exit status" sh -c "tmux -L '$SOCKET' capture-pane -p -t '$PANE'
 [ "$(pane_flag cursor_flag)" = 1 ] || fail "cursor left hidden"
 
 # Ctrl+Z typed right behind "1" Enter: read as a key, or, once the terminal
-# is the shell's again, a stop that the shell reports and fg ends.
+# is the shell's again, a stop that the ending program drops. Were it ever
+# acted on, the shell would report it and fg would end the program.
 pane_shows() { tm capture-pane -p -t "$PANE" | grep -q "$1"; }
 # A Ctrl+Z that comes just as the program has ended, before the shell has the
 # terminal back, stops nobody and is only echoed: "^Z" stands before the prompt.

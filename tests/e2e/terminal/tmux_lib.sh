@@ -31,7 +31,60 @@ fail() {
     echo "FAIL: $*" >&2
     echo "--- the pane:" >&2
     pane | cat -n >&2
+    show_pane_processes >&2
     exit 1
+}
+
+# Ends the test unless strace can trace here: skipped with a message, failed
+# under CI=true.
+need_strace() {
+    local why=""
+    if ! command -v strace >/dev/null; then
+        why="strace is not installed (scripts/packages/terminal.txt)"
+    elif ! strace -f -qq -o /dev/null true 2>/dev/null; then
+        why="strace cannot trace a program here"
+    fi
+    [ -z "$why" ] && return 0
+    [ "${CI:-}" = true ] && fail "$why"
+    echo "SKIPPED: $why"
+    exit 0
+}
+
+# Every process the pane's shell started, the sanitizer's helpers included.
+pane_descendants() {
+    local shell_pid
+    shell_pid=$(tm display-message -p -t "$PANE" '#{pane_pid}' 2>/dev/null) || return 0
+    ps -e -o pid=,ppid= | awk -v root="$shell_pid" '
+        { parent[$1] = $2 }
+        END { for (p in parent) for (q = parent[p]; q != ""; q = parent[q])
+                  if (q == root) { print p; break } }'
+}
+
+# Why a process has not ended: its state, signals and where every thread
+# waits, as the kernel and a debugger see it.
+show_pane_processes() {
+    local pid tid
+    for pid in $(pane_descendants); do
+        [ -d "/proc/$pid" ] || continue
+        echo "--- process $pid: $(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)"
+        grep -E '^(State|TracerPid|SigPnd|ShdPnd|SigBlk|SigIgn|SigCgt):' "/proc/$pid/status" 2>/dev/null
+        for tid in $(ls "/proc/$pid/task" 2>/dev/null); do
+            echo "thread $tid: $(awk '{print "state", $3}' "/proc/$pid/task/$tid/stat" 2>/dev/null)" \
+                "wchan $(cat "/proc/$pid/task/$tid/wchan" 2>/dev/null)"
+            sed 's/^/    kernel: /' "/proc/$pid/task/$tid/stack" 2>/dev/null
+        done
+        case "$(readlink "/proc/$pid/exe" 2>/dev/null)" in
+            */bash | */sh | */dash) continue ;;
+        esac
+        if command -v gdb >/dev/null; then
+            timeout 60 gdb -nx -batch -p "$pid" -ex 'thread apply all bt' </dev/null 2>&1 |
+                grep -v -e '^\[New LWP' -e '^warning: ' || true
+        elif command -v eu-stack >/dev/null; then
+            timeout 60 eu-stack -p "$pid" 2>&1 || true
+        else
+            echo "(neither gdb nor eu-stack is installed: no backtrace)"
+        fi
+    done
 }
 
 # Text of row $1 (1-based) of the pane.
