@@ -43,22 +43,71 @@ mergeInto(LibraryManager.library, {
       return name === 'QuotaExceededError' ? {{{ cDefine('ENOSPC') }}} : {{{ cDefine('EIO') }}};
     },
 
-    // The class report of the files kept here, by the same reader and page
-    // as zafirek2-report, opened from a link so it can be saved.
-    classReport: function (link, dir) {
-      var encoder = new TextEncoder();
-      ZafirekPage.storedNames(dir).forEach(function (name) {
-        var nameBytes = encoder.encode(name);
-        var bytes = FS.readFile(dir + '/' + name);
-        var at = _zafirek_report_buffer(nameBytes.length + bytes.length);
-        HEAPU8.set(nameBytes, at);
-        HEAPU8.set(bytes, at + nameBytes.length);
-        _zafirek_report_add(nameBytes.length);
+    // The class report of `files` ({name, bytes: Uint8Array} each) as one
+    // HTML page, by the same reader and page as zafirek2-report. The report
+    // is a module of its own, loaded at its first use: the lesson's download
+    // stays the lesson's.
+    reportHtml: function (files) {
+      return ZafirekPage.reportModule().then(function (report) {
+        var encoder = new TextEncoder();
+        files.forEach(function (file) {
+          var nameBytes = encoder.encode(file.name);
+          var at = report._zafirek_report_buffer(nameBytes.length + file.bytes.length);
+          report.HEAPU8.set(nameBytes, at);
+          report.HEAPU8.set(file.bytes, at + nameBytes.length);
+          report._zafirek_report_add(nameBytes.length);
+        });
+        return report.UTF8ToString(report._zafirek_report_html());
       });
-      var html = UTF8ToString(_zafirek_report_html());
-      if (ZafirekPage.reportUrl) URL.revokeObjectURL(ZafirekPage.reportUrl);
-      ZafirekPage.reportUrl = URL.createObjectURL(new Blob([html], { type: 'text/html' }));
-      link.href = ZafirekPage.reportUrl;
+    },
+
+    reportModule: function () {
+      if (!ZafirekPage.reportLoading) {
+#if SINGLE_FILE
+        // The single-file page carries the module's script within itself.
+        var factory = Promise.resolve(ZafirekReportModule);
+#else
+        var factory = new Promise(function (resolve, reject) {
+          var script = document.createElement('script');
+          script.src = new URL('zafirek2-report.js', location.href).href;
+          script.onload = function () { resolve(window.ZafirekReportModule); };
+          script.onerror = function () { reject(new Error('the class report could not be loaded')); };
+          document.head.appendChild(script);
+        });
+#endif
+        ZafirekPage.reportLoading = factory.then(function (makeModule) { return makeModule(); });
+        // A failed load (offline before it was ever kept) is tried again next time.
+        ZafirekPage.reportLoading.catch(function () { ZafirekPage.reportLoading = null; });
+      }
+      return ZafirekPage.reportLoading;
+    },
+
+    // "Class report": the report of the files kept here opens in a new tab,
+    // as a page of its own that can be saved. Where the tab was refused, the
+    // link holds the report for the next click.
+    classReport: function (event, link, dir) {
+      if (link.dataset.ready) {
+        delete link.dataset.ready;
+        return;
+      }
+      event.preventDefault();
+      var view = window.open('', '_blank');
+      var files = ZafirekPage.storedNames(dir).map(function (name) {
+        return { name: name, bytes: FS.readFile(dir + '/' + name) };
+      });
+      ZafirekPage.reportHtml(files).then(function (html) {
+        if (ZafirekPage.reportUrl) URL.revokeObjectURL(ZafirekPage.reportUrl);
+        ZafirekPage.reportUrl = URL.createObjectURL(new Blob([html], { type: 'text/html' }));
+        if (view) {
+          view.location.replace(ZafirekPage.reportUrl);
+        } else {
+          link.href = ZafirekPage.reportUrl;
+          link.dataset.ready = 'yes';
+        }
+      }, function (error) {
+        if (view) view.close();
+        alert(error.message);
+      });
     },
 
     storedNames: function (dir) {
@@ -187,7 +236,7 @@ mergeInto(LibraryManager.library, {
     ZafirekPage.downloadUrls = [];
     var names = ZafirekPage.storedNames(dir);
     var report = document.getElementById('class-report');
-    report.onclick = function () { ZafirekPage.classReport(report, dir); };
+    report.onclick = function (event) { ZafirekPage.classReport(event, report, dir); };
     var list = document.getElementById('score-list');
     list.textContent = '';
     names.forEach(function (name) {
