@@ -129,6 +129,8 @@ mergeInto(LibraryManager.library, {
         }
       });
       field.addEventListener('input', t.fieldChanged);
+      field.addEventListener('focus', function () { if (window.fitScreen) window.fitScreen(); });
+      field.addEventListener('blur', function () { if (window.fitScreen) window.fitScreen(); });
       // Keys the program took from keydown itself (a physical key, or a
       // device keyboard's Enter and Backspace) leave the field as it was:
       // bring it in line.

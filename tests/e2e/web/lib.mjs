@@ -62,7 +62,8 @@ export function chromiumPath() {
 }
 
 // Debian's Chromium with a fresh profile; never a browser of Playwright's own.
-export async function launch({ headless = true, userDataDir = null } = {}) {
+// `device` (one of playwright-core's `devices`) stands in for the desktop window.
+export async function launch({ headless = true, userDataDir = null, device = null } = {}) {
   const profile = userDataDir || mkdtempSync(join(tmpdir(), 'zafirek-web-'));
   const args = [
     '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
@@ -77,6 +78,7 @@ export async function launch({ headless = true, userDataDir = null } = {}) {
     acceptDownloads: true,
     viewport: { width: 1000, height: 700 },
     timeout: 60_000,
+    ...(device ? { ...device, defaultBrowserType: undefined } : {}),
   });
   const close = async () => {
     await context.close();
