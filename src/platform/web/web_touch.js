@@ -11,6 +11,7 @@ mergeInto(LibraryManager.library, {
     shown: [],         // the code points the field held after the last event
     passed: [],        // for each of them: did it reach the lesson
     composing: false,
+    keyboardWanted: false,  // a tap asked for the keyboard; touchend gives the focus again where needed
     press: null,       // the touch on the screen under way
     holdMs: 3000,
     fieldKeep: 64,     // code points kept in the field; older ones are the lesson's alone
@@ -46,8 +47,13 @@ mergeInto(LibraryManager.library, {
 
     openKeyboard: function () {
       var field = ZafirekTouch.field;
-      // A keyboard closed by the user comes back only on a fresh focus.
-      if (document.activeElement === field) field.blur();
+      if (document.activeElement === field) {
+        // Open already: the visual viewport gave it room.
+        var view = window.visualViewport;
+        if (view && view.height < 0.85 * window.innerHeight) return;
+        // A keyboard closed by the user comes back only on a fresh focus.
+        field.blur();
+      }
       field.focus({ preventScroll: true });
     },
 
@@ -170,8 +176,12 @@ mergeInto(LibraryManager.library, {
         t.press = null;
         if (press.timer !== null) clearTimeout(press.timer);
         if (press.fired || event.type !== 'pointerup') return;
-        if (t.kind === 1) t.key(' ');
-        else if (t.kind === 2) t.openKeyboard();
+        if (t.kind === 1) {
+          t.key(' ');
+        } else if (t.kind === 2) {
+          t.openKeyboard();
+          t.keyboardWanted = true;
+        }
       };
       document.addEventListener('pointerup', release, true);
       document.addEventListener('pointercancel', release, true);
@@ -190,7 +200,12 @@ mergeInto(LibraryManager.library, {
         if (!t.ownTap(event.target)) event.preventDefault();
       };
       document.addEventListener('touchstart', quiet, { passive: false });
-      document.addEventListener('touchend', quiet, { passive: false });
+      document.addEventListener('touchend', function (event) {
+        quiet(event);
+        // Some browsers open their keyboard only for a focus given in touchend.
+        if (t.keyboardWanted && document.activeElement !== field) field.focus({ preventScroll: true });
+        t.keyboardWanted = false;
+      }, { passive: false });
       document.addEventListener('contextmenu', function (event) {
         if (document.documentElement.classList.contains('touch') && !t.ownTap(event.target)) event.preventDefault();
       });
