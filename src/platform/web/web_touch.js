@@ -45,6 +45,17 @@ mergeInto(LibraryManager.library, {
       return x >= box.right - box.width / 5 && x <= box.right + 8 && y >= box.top - 8 && y <= box.top + box.height / 4;
     },
 
+    showHold: function (on) {
+      document.getElementById('screen').classList.toggle('holding', on);
+    },
+
+    endHold: function (press) {
+      if (press.timer !== null) clearTimeout(press.timer);
+      if (press.hint !== null) clearTimeout(press.hint);
+      press.timer = press.hint = null;
+      ZafirekTouch.showHold(false);
+    },
+
     openKeyboard: function () {
       var field = ZafirekTouch.field;
       if (document.activeElement === field) {
@@ -157,11 +168,14 @@ mergeInto(LibraryManager.library, {
         if (t.press) return;  // a second finger
         var press = t.press = {
           id: event.pointerId, x: event.clientX, y: event.clientY,
-          corner: t.inCorner(event.clientX, event.clientY), fired: false, timer: null,
+          corner: t.inCorner(event.clientX, event.clientY), fired: false, timer: null, hint: null,
         };
         if (press.corner) {
+          // After a third of the hold the screen's frame shows that it counts.
+          press.hint = setTimeout(function () { t.showHold(true); }, t.holdMs / 3);
           press.timer = setTimeout(function () {
             press.fired = true;
+            t.showHold(false);
             t.key('F10');
           }, t.holdMs);
         } else if (t.kind === 1) {
@@ -174,7 +188,7 @@ mergeInto(LibraryManager.library, {
         var press = t.press;
         if (!press || press.id !== event.pointerId) return;
         t.press = null;
-        if (press.timer !== null) clearTimeout(press.timer);
+        t.endHold(press);
         if (press.fired || event.type !== 'pointerup') return;
         if (t.kind === 1) {
           t.key(' ');
@@ -189,8 +203,7 @@ mergeInto(LibraryManager.library, {
         var press = t.press;
         if (!press || press.id !== event.pointerId || !press.corner || press.fired) return;
         if (Math.abs(event.clientX - press.x) > 24 || Math.abs(event.clientY - press.y) > 24) {
-          clearTimeout(press.timer);
-          press.timer = null;
+          t.endHold(press);
           press.corner = false;
         }
       }, true);

@@ -138,12 +138,19 @@ async function touchInput(page) {
       await cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', key: 'Enter', code: 'Enter', windowsVirtualKeyCode: 13 });
     },
     anyKey: () => input.tap(),
-    // The teacher's gesture: a finger held on the top right corner until the stop screen shows.
+    async cornerTap() {
+      const box = await screenBox();
+      await page.touchscreen.tap(box.x + box.width - 6, box.y + 6);
+    },
+    // The teacher's gesture: a finger held on the top right corner until the
+    // stop screen shows; the screen's frame shows the hold being counted.
     async stop() {
       const box = await screenBox();
       const point = { x: box.x + box.width - 6, y: box.y + 6 };
       await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [point] });
+      await page.waitForSelector('#screen.holding', { timeout: WAIT_MS });
       await waitForScreen(page, tool, screenHas('STOPPED AFTER QUESTION :'), 'the stop screen while the corner is held');
+      assert.equal(await page.locator('#screen.holding').count(), 0, 'the frame stays after the stop');
       await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
     },
   };
@@ -168,9 +175,9 @@ async function answerChoices(page, input, word) {
   await waitForScreen(page, tool, (r) => wordOf(r) === word && sentenceShown(r), `the sentence of word ${word}`);
 }
 
-async function continueAfter(page, input, prompt) {
+async function continueAfter(page, input, prompt, press = input.anyKey) {
   await waitForScreen(page, tool, anyKeyShown(prompt), `"${prompt}"`);
-  await input.anyKey();
+  await press();
   await waitForScreen(page, tool, (r) => !anyKeyShown(prompt)(r), `the screen after "${prompt}"`);
 }
 
@@ -215,7 +222,8 @@ async function playLesson(page, input, { way = () => 'text', between = async () 
   await answerChoices(page, input, 3);
   await send('answer3', verbs[2].answer + '😀');
   await input.enter();
-  await continueAfter(page, input, 'PRESS ANY KEY TO CONTINUE.');
+  // On a touch screen a short press on the corner is a tap like any other.
+  await continueAfter(page, input, 'PRESS ANY KEY TO CONTINUE.', input.cornerTap || input.anyKey);
 
   await waitForScreen(page, tool, (r) => wordOf(r) === 4 && spellingShown(r), 'the spelling question of word 4');
   await input.stop();
@@ -323,6 +331,14 @@ await runChecks([
       await assertFits(page, 'landscape above the keyboard');
       await page.setViewportSize(portrait);
       await assertFits(page, 'portrait again');
+      // A zoom is a smaller visual viewport too.
+      const cdp = await page.context().newCDPSession(page);
+      await cdp.send('Emulation.setPageScaleFactor', { pageScaleFactor: 2 });
+      await page.waitForFunction(() => window.visualViewport.scale === 2, null, { timeout: WAIT_MS });
+      await assertFits(page, 'zoomed in');
+      await cdp.send('Emulation.setPageScaleFactor', { pageScaleFactor: 1 });
+      await page.waitForFunction(() => window.visualViewport.scale === 1, null, { timeout: WAIT_MS });
+      await assertFits(page, 'zoomed out again');
 
       const ways = { title: 'text', name: 'text', long: 'pasted', section: 'composed', instructions: 'text', speed: 'text',
         answer1: 'text', answer2: 'composed', answer3: 'pasted' };
