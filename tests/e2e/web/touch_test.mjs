@@ -54,6 +54,18 @@ function lessonClock([speedup, fixedMs]) {
 }
 const FIXED_TIME = Date.UTC(2026, 2, 16, 9, 41, 27, 430);
 
+// What reached the hidden field, by kind: the test must send what a device keyboard sends.
+function recordFieldEvents() {
+  window.fieldEvents = {};
+  const count = (name) => { window.fieldEvents[name] = (window.fieldEvents[name] || 0) + 1; };
+  for (const type of ['compositionstart', 'compositionupdate', 'compositionend']) {
+    document.addEventListener(type, () => count(type), true);
+  }
+  document.addEventListener('beforeinput', (event) => count(`beforeinput ${event.inputType}`), true);
+  document.addEventListener('input', (event) => count(`input ${event.inputType}`), true);
+  document.addEventListener('keydown', (event) => count(`keydown ${event.keyCode}`), true);
+}
+
 // The keys of the lesson, each line as one piece of text: what a person
 // types on a physical keyboard or on the device's own one.
 const NAME = 'AYŞE€😀';                        // the euro sign and the emoji are not in code page 857
@@ -307,6 +319,7 @@ await runChecks([
     try {
       const page = await browser.context.newPage();
       await page.addInitScript(lessonClock, [SPEEDUP, FIXED_TIME]);
+      await page.addInitScript(recordFieldEvents);
       await page.goto(server.url + 'zafirek2.html');
       await waitStep(page, tool, 'title');
       const portrait = device.viewport;
@@ -350,6 +363,11 @@ await runChecks([
         },
       });
       touchFile = await savedFile(page);
+      const seen = await page.evaluate(() => window.fieldEvents);
+      for (const kind of ['keydown 229', 'beforeinput insertText', 'input insertText', 'compositionstart',
+        'compositionend', 'input insertCompositionText', 'keydown 13']) {
+        assert.ok(seen[kind] > 0, `no ${kind} reached the page: ${JSON.stringify(seen)}`);
+      }
 
       // The teacher's menu from the device's keyboard: save again, then start again.
       await page.evaluate(() => { document.getElementById('saved-link').dataset.earlier = 'yes'; });
