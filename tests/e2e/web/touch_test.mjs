@@ -17,7 +17,7 @@ const tool = opts['screen-text'];
 const device = devices[opts.device];
 if (!device) throw new Error(`no device '${opts.device}' in playwright-core`);
 const verbs = execFileSync(opts['verb-table']).toString().trim().split('\n').map((line) => JSON.parse(line));
-const SPEEDUP = 4;
+const SPEEDUP = 3;  // the cursor rests a third of a second on each option: time enough for a tap
 
 // A fixed wall clock, so that both score files carry the same date and time;
 // the lesson's own clock runs faster (it depends only on the ratios of its
