@@ -2,6 +2,9 @@
 # The class report on a folder of 10,000 score files, on one core: wall time
 # and peak memory of each output, and the same for 1,000 files to show that
 # memory grows with the students' rows only. Target: under 1 s for 10,000.
+# Then the page for the 10,000 in Debian's Chromium (bench/report_page_bench.mjs):
+# its size, the time to open it and the time of a sort click. Targets: under
+# 1 s to open, under 100 ms a sort.
 #   bash bench/report_bench.sh [BUILD_DIR]
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -34,3 +37,13 @@ for count in 1000 10000; do
         printf '%-36s %10d %12s %12s\n' "zafirek2-report ($output)" "$count" ${best}
     done
 done
+
+page_bench="$BUILD/bench/report_page_bench.mjs"
+modules="$BUILD/tests/e2e/web/node_modules/playwright-core"
+if command -v node >/dev/null && command -v chromium >/dev/null && [ -f "$page_bench" ]; then
+    [ -d "$modules" ] || (cd "$BUILD/tests/e2e/web" && npm ci --no-audit --no-fund --loglevel=error >&2)
+    echo
+    node "$page_bench" --report "$REPORT" --make-class "$MAKE_CLASS" --count 10000
+else
+    echo "the page in Chromium: not measured (needs node, chromium and $page_bench)"
+fi

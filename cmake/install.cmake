@@ -3,11 +3,27 @@
 include_guard(GLOBAL)
 include(GNUInstallDirs)
 
-# The AppStream id, also the name of the menu entry; the homepage is where the
-# screenshots are published.
+# The AppStream id, also the name of the menu entry. The homepage is where
+# the screenshots are published; until the program has a home on the web it
+# is empty, and the metainfo and the package leave the fields out rather
+# than point a software centre at a made-up address.
 set(ZAFIREK_APP_ID "org.example.zafirek2")
-set(ZAFIREK_HOMEPAGE "https://zafirek2.example.org/" CACHE STRING
-  "The program's web site (AppStream homepage and screenshots, Debian Homepage field)")
+set(ZAFIREK_HOMEPAGE "" CACHE STRING
+  "The program's web site, ending in / (AppStream homepage and screenshots, Debian Homepage field); empty: none")
+if(ZAFIREK_HOMEPAGE AND NOT ZAFIREK_HOMEPAGE MATCHES "^https://.*/$")
+  message(FATAL_ERROR "ZAFIREK_HOMEPAGE must be an https:// address ending in /, not '${ZAFIREK_HOMEPAGE}'")
+endif()
+set(ZAFIREK_METAINFO_WEB "")
+if(ZAFIREK_HOMEPAGE)
+  string(CONCAT ZAFIREK_METAINFO_WEB
+    "  <url type=\"homepage\">${ZAFIREK_HOMEPAGE}</url>\n"
+    "  <screenshots>\n"
+    "    <screenshot type=\"default\">\n"
+    "      <caption>The title screen</caption>\n"
+    "      <image type=\"source\" width=\"960\" height=\"600\">${ZAFIREK_HOMEPAGE}screenshots/title.png</image>\n"
+    "    </screenshot>\n"
+    "  </screenshots>\n")
+endif()
 
 # The release notes name the newest version first; it must be this one.
 function(zafirek_check_release_notes file pattern)
@@ -69,8 +85,12 @@ install(FILES ${ZAFIREK_DATA_OUT}/${ZAFIREK_APP_ID}.metainfo.xml
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/icons/hicolor
   DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/debian/copyright
+  ${PROJECT_SOURCE_DIR}/packaging/debian/README
   ${ZAFIREK_DATA_OUT}/changelog.gz
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# lintian's overrides, each with its reason.
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/debian/zafirek2.lintian-overrides
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME zafirek2)
 
 if(ZAFIREK_TESTS)
   # The installed tree: every file in its place, the entry and the metainfo

@@ -1,7 +1,8 @@
 # The Debian package, from the installed tree:
 #   cmake --preset release && cmake --build --preset release
 #   cd build-release && cpack -G DEB
-# gives zafirek2_<version>_<arch>.deb. Its dependencies come from
+# gives zafirek2_<version>_<arch>.deb and its debugging symbols in
+# zafirek2-dbgsym_<version>_<arch>.ddeb. Its dependencies come from
 # dpkg-shlibdeps, so they follow the libraries the programs really link.
 include_guard(GLOBAL)
 
@@ -22,13 +23,19 @@ score file for the teacher; F10 stops a lesson and opens the teacher's menu.
 .
 The program keeps the look of the original four-colour classroom program and
 is used from the keyboard alone, in a window (zafirek2) or in a text
-terminal (zafirek2-term).")
-set(CPACK_STRIP_FILES ON)
-set(CPACK_ZAFIREK_STRIP ${CMAKE_STRIP})
+terminal (zafirek2-term). The class report (zafirek2-report) shows a whole
+class from its score files as text, as CSV files for a spreadsheet or as one
+HTML page.")
+# The programs keep their symbols until CPack has moved them into
+# zafirek2-dbgsym_<version>_<arch>.ddeb and stripped them, as Debian's
+# dh_strip does; cmake/deb_repack.cmake then gives both packages Debian's
+# modes, md5sums and compression.
+set(CPACK_STRIP_FILES OFF)
+set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
+set(CPACK_ZAFIREK_OBJCOPY ${CMAKE_OBJCOPY})
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/deb_strip.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/deb_repack.cmake)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
-  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 # The package is built from the release tree, not from the developers' one.
 set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR})
 set(CPACK_OUTPUT_FILE_PREFIX ${PROJECT_BINARY_DIR})
@@ -37,7 +44,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${ZAFIREK_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${ZAFIREK_HOMEPAGE})
+if(ZAFIREK_HOMEPAGE)
+  set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${ZAFIREK_HOMEPAGE})
+endif()
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 
 include(CPack)

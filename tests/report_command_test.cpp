@@ -204,7 +204,7 @@ TEST_F(ReportFolder, NoScoreFilesIsStatusOneWithAMessage) {
     EXPECT_EQ(kReportSomeSkipped, run({dir_.string(), "--html", path("class.html")}));
     EXPECT_EQ((std::vector<std::string>{
                   "zafirek2-report: " + dir_.string() + "/!ABAD.ZF2: 1 lines, not 102",
-                  "zafirek2-report: none of the 1 files could be read; no report written"}),
+                  "zafirek2-report: the one file found could not be read; no report written"}),
               errLines());
     EXPECT_EQ((std::vector<std::string>{"!ABAD.ZF2", "readme.txt"}), names());
 }
@@ -239,9 +239,10 @@ TEST_F(ReportFolder, OutputFilesAreReplacedWholeAndNothingElseIsWritten) {
               run({"--csv", path("opc"), "--html=" + path("class.html"), path("scores")}));
     EXPECT_EQ("", err_);
     EXPECT_EQ("", out_) << "with output files named nothing goes to standard output";
-    EXPECT_EQ(
-        (std::vector<std::string>{"class.html", "opc-students.csv", "opc-verbs.csv", "scores"}),
-        names());
+    const std::vector<std::string> written{"class.html",       "opc-answers.csv",
+                                           "opc-sections.csv", "opc-students.csv",
+                                           "opc-verbs.csv",    "scores"};
+    EXPECT_EQ(written, names());
     EXPECT_EQ(fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                   fs::perms::others_read,
               fs::status(path("class.html")).permissions());
@@ -260,8 +261,10 @@ TEST_F(ReportFolder, OutputFilesAreReplacedWholeAndNothingElseIsWritten) {
         students.starts_with("\xEF\xBB\xBF"
                              "file,name,section,date,time,saves,"))
         << students;
-    // A comma means quotes; a typed "=" never reaches a spreadsheet as a formula.
-    EXPECT_NE(std::string::npos, students.find(",\"<I>,=X\",OPC,03-15-1996,10:42:07,1,2,73,3,yes,"))
+    // A comma means quotes; a typed "=" never reaches a spreadsheet as a
+    // formula, not even after the comma; the date as YYYY-MM-DD.
+    EXPECT_NE(std::string::npos,
+              students.find(",\"<I>,'=X\",OPC,1996-03-15,10:42:07,1,2,73,3,yes,"))
         << students;
     std::ifstream verbsFile(path("opc-verbs.csv"), std::ios::binary);
     const std::string verbs((std::istreambuf_iterator<char>(verbsFile)),
@@ -277,9 +280,7 @@ TEST_F(ReportFolder, OutputFilesAreReplacedWholeAndNothingElseIsWritten) {
         (std::vector<std::string>{"zafirek2-report: cannot write " + path("missing/class.html") +
                                   ": No such file or directory"}),
         errLines());
-    EXPECT_EQ(
-        (std::vector<std::string>{"class.html", "opc-students.csv", "opc-verbs.csv", "scores"}),
-        names());
+    EXPECT_EQ(written, names());
 }
 
 // The installed program itself: its exit status and standard error.
@@ -336,6 +337,174 @@ TEST(ClassReport, TalliesFirstTriesAndWrongFormsPerStudent) {
     EXPECT_EQ(2, forms[0].students);  // typed twice by each, counted once per student
     EXPECT_EQ(0, report.tally(3, Question::Spelling).students);  // word 3 only begun
     EXPECT_TRUE(report.students()[0].detail().empty()) << "detail kept only when asked for";
+}
+
+}  // namespace
+}  // namespace zafirek
+
+namespace zafirek {
+namespace {
+
+std::string fileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Outputs are never inputs: each refusal is a usage error that names the
+// output and leaves every file as it was.
+TEST_F(ReportFolder, OutputsThatWouldReplaceAScoreFileOrAnInputAreRefused) {
+    const std::string score = playedFile(
+        "AY\x9E"
+        "E",
+        "OPA", 3);
+    put("!AAYSE.ZF2", score);
+    put("!BMEHM.zf2", playedFile("MEHMET", "OPB", 2));
+    put("kept.txt", score);  // a score file under another name
+    put("notes.html", "notes");
+    fs::create_directory(path("out"));
+    ASSERT_EQ(0, ::mkfifo(path("pipe").c_str(), 0600));
+    fs::create_symlink("/dev/null", path("null-link"));
+    fs::create_symlink(path("notes.html"), path("notes-link.html"));
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;  // the first line on standard error
+    } const cases[] = {
+        {{"--html", path("!AAYSE.ZF2"), path("!BMEHM.zf2")},
+         "--html: " + path("!AAYSE.ZF2") +
+             ": a score file's name (!*.ZF2): the report never replaces a score file"},
+        {{"--html", path("!NEW.ZF2"), dir_.string()},
+         "--html: " + path("!NEW.ZF2") +
+             ": a score file's name (!*.ZF2): the report never replaces a score file"},
+        {{"--html", path("kept.txt"), dir_.string()},
+         "--html: " + path("kept.txt") + ": holds a score file: the report never replaces one"},
+        {{"--html", path("notes.html"), path("notes.html"), dir_.string()},
+         "--html: " + path("notes.html") +
+             ": also a file to read; the report never replaces its input"},
+        {{"--csv", path("a"), "--html", path("a-students.csv"), dir_.string()},
+         "--html: " + path("a-students.csv") + ": the same file as " + path("a-students.csv") +
+             " of --csv " + path("a")},
+        {{"--csv", path("out/../a"), "--html", path("a-verbs.csv"), dir_.string()},
+         "--html: " + path("a-verbs.csv") + ": the same file as " + path("out/../a-verbs.csv") +
+             " of --csv " + path("out/../a")},
+        {{"--html", path("pipe"), dir_.string()},
+         "--html: " + path("pipe") + ": not a regular file (a device, a pipe or a socket)"},
+        {{"--html", "/dev/null", dir_.string()},
+         "--html: /dev/null: not a regular file (a device, a pipe or a socket)"},
+        {{"--html", path("null-link"), dir_.string()},
+         "--html: " + path("null-link") +
+             ": a symbolic link, which would be replaced by a file: name the file itself, or - "
+             "for standard output"},
+        {{"--html", path("notes-link.html"), dir_.string()},
+         "--html: " + path("notes-link.html") +
+             ": a symbolic link, which would be replaced by a file: name the file itself, or - "
+             "for standard output"},
+        {{"--html", path("out"), dir_.string()}, "--html: " + path("out") + ": a folder"},
+        {{"--csv", path("a"), path("a-answers.csv")}, ""},  // a new name given as an input too
+    };
+    const std::vector<std::string> before = names();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[1]);
+        EXPECT_EQ(kReportUsageError, run(c.args));
+        ASSERT_FALSE(errLines().empty());
+        if (!c.message.empty()) {
+            EXPECT_EQ("zafirek2-report: " + c.message, errLines()[0]);
+        }
+        EXPECT_NE(std::string::npos, err_.find("usage: zafirek2-report")) << err_;
+        EXPECT_EQ("", out_);
+        EXPECT_EQ(before, names());
+        EXPECT_EQ(score, fileText(path("!AAYSE.ZF2")));
+        EXPECT_EQ(score, fileText(path("kept.txt")));
+        EXPECT_EQ("notes", fileText(path("notes.html")));
+    }
+}
+
+TEST_F(ReportFolder, ThePageGoesToStandardOutputAndAFolderPrefixTakesPlainNames) {
+    put("!AAYSE.ZF2", playedFile("AYSE", "OPA", 3));
+    fs::create_directory(path("out"));
+    EXPECT_EQ(kReportAllRead, run({"--html", "-", "--csv", path("out") + "/", dir_.string()}));
+    EXPECT_TRUE(out_.starts_with("<!doctype html>")) << out_.substr(0, 40);
+    EXPECT_TRUE(out_.ends_with("</html>\n"));
+    EXPECT_EQ((std::vector<std::string>{"!AAYSE.ZF2", "out"}), names());
+    std::vector<std::string> csvs;
+    for (const auto& entry : fs::directory_iterator(path("out"))) {
+        csvs.push_back(entry.path().filename());
+    }
+    std::sort(csvs.begin(), csvs.end());
+    EXPECT_EQ(
+        (std::vector<std::string>{"answers.csv", "sections.csv", "students.csv", "verbs.csv"}),
+        csvs);
+    EXPECT_EQ(kReportUsageError, run({"--csv", "-", dir_.string()}));
+    EXPECT_EQ(
+        "zafirek2-report: --csv -: the CSV report is four files; give a PREFIX for their "
+        "names",
+        errLines().at(0));
+}
+
+// F10 at the title writes "!.ZF2": a normal file of the program, reported as
+// a lesson nobody began, never as a file skipped.
+TEST_F(ReportFolder, ALessonNobodyLoggedInToIsReportedAndKeepsTheStatusZero) {
+    LessonPlayer p;
+    p.pressF10When = [](const LessonPlayer&) { return true; };
+    p.play();
+    put("!.ZF2", p.scripted.fileBytes("!.ZF2"));
+    EXPECT_EQ(kReportAllRead, run({dir_.string()}));
+    EXPECT_EQ("", err_);
+    EXPECT_NE(std::string::npos, out_.find("Class report: 0 students\n1 lesson was stopped before "
+                                           "anyone logged in (" +
+                                           dir_.string() + "/!.ZF2).\n"))
+        << out_;
+    put("!AAYSE.ZF2", playedFile("AYSE", "OPA", 3));
+    EXPECT_EQ(kReportAllRead, run({"--html", path("class.html"), dir_.string()}));
+    EXPECT_NE(std::string::npos,
+              fileText(path("class.html")).find("1 lesson was stopped before anyone logged in ("))
+        << "said in the page too";
+}
+
+// The same folder under two paths is read once and says nothing of it; a
+// file's name reaches standard error with nothing that could turn or hide
+// text.
+TEST_F(ReportFolder, AFolderTwiceAndNamesThatWouldHideText) {
+    put("!AAYSE.ZF2", playedFile("AYSE", "OPA", 3));
+    EXPECT_EQ(kReportAllRead, run({dir_.string(), dir_.string() + "/./", dir_.string() + "/"}));
+    EXPECT_EQ("", err_);
+    EXPECT_NE(std::string::npos, out_.find("Class report: 1 student\n")) << out_;
+
+    put("!Aevil\xE2\x80\xAE"
+        "txt.ZF2",
+        "x");  // a right-to-left override
+    put("!Bcsi\xC2\x9B"
+        "2J.ZF2",
+        "x");  // a C1 control: CSI
+    put("!Ctab\t.ZF2", "x");
+    EXPECT_EQ(kReportSomeSkipped, run({dir_.string()}));
+    EXPECT_EQ((std::vector<std::string>{
+                  "zafirek2-report: " + dir_.string() +
+                      "/!Aevil[U+202E]txt.ZF2: cut short: the last line has no CR LF",
+                  "zafirek2-report: " + dir_.string() +
+                      "/!Bcsi[U+009B]2J.ZF2: cut short: the last line has no CR LF",
+                  "zafirek2-report: " + dir_.string() +
+                      "/!Ctab\xE2\x90\x89.ZF2: cut short: the last line has no CR LF"}),
+              errLines());
+}
+
+// Every usage error names what was wrong.
+TEST_F(ReportFolder, UsageErrorsNameTheArgument) {
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"--pdf", "x"}, "unknown option --pdf"},
+        {{"-x"}, "unknown option -x"},
+        {{"--csv"}, "--csv needs a value"},
+        {{"--html="}, "--html needs a value"},
+        {{"--html", "a", "--html", "b"}, "--html given twice"},
+        {{"--version", "x"}, "--version is given alone, not with x"},
+        {{"x", "--version"}, "--version is given alone, not with x"},
+        {{"--version", "--csv", "a"}, "--version is given alone, not with --csv"},
+    };
+    for (const auto& [args, message] : cases) {
+        EXPECT_EQ(kReportUsageError, run(args)) << message;
+        EXPECT_EQ("zafirek2-report: " + message, errLines().at(0));
+    }
+    EXPECT_EQ(kReportAllRead, run({"-h"}));
+    EXPECT_TRUE(out_.starts_with("usage: zafirek2-report")) << out_;
 }
 
 }  // namespace

@@ -330,13 +330,57 @@ TEST(ScoreReader, BrokenFilesAreRefusedWithTheirReason) {
     }
 }
 
-TEST(ScoreReader, NoStudentWhenStoppedBeforeTheLogin) {
+// F10 before the login, or while the name was being typed: the program
+// writes "!.ZF2", a file of its own that tells of a lesson nobody began.
+TEST(ScoreReader, ALessonNobodyLoggedInToIsReadAsSuch) {
+    const std::function<bool(const LessonPlayer&)> stops[] = {
+        [](const LessonPlayer&) { return true; },
+        [](const LessonPlayer& q) { return q.rowStartsWith(10, " WRITE YOUR LOGIN NAME"); },
+    };
+    for (const auto& stop : stops) {
+        LessonPlayer p;
+        p.pressF10When = stop;
+        p.play();
+        ASSERT_EQ(std::vector<std::string>{"!.ZF2"}, p.scripted.fileNames());
+        const ScoreFileReading reading = readScoreFile(p.scripted.fileBytes("!.ZF2"));
+        ASSERT_TRUE(reading.ok) << reading.reason;
+        EXPECT_FALSE(reading.record.loggedIn());
+        EXPECT_TRUE(reading.record.verbs.empty());
+        EXPECT_EQ("!.ZF2", reading.record.fileName);
+    }
+}
+
+// A wrong answer can hold blanks and the right word ("SAM WRAPPED" before
+// WRAPPED), but it is never the right word alone: the program would have
+// taken it. Played by the real program, with the lesson going on after each
+// and also stopped on the score board of such a verb.
+TEST(ScoreReader, WrongAnswersHoldingTheRightWordComeBackAsTyped) {
     LessonPlayer p;
-    p.pressF10When = [](const LessonPlayer&) { return true; };
-    p.play();
-    const ScoreFileReading reading = readScoreFile(p.scripted.fileBytes("!.ZF2"));
-    EXPECT_FALSE(reading.ok);
-    EXPECT_EQ("no student logged in before the lesson was stopped", reading.reason);
+    p.wrongAnswers[1] = {"SAM WRAPPED"};
+    p.wrongAnswers[2] = {"ARRIVED X", "X ARRIVED"};
+    p.wrongAnswers[3] = {"PLANNED PLANNED"};
+    p.wrongAnswers[4] = {"WAITED ", "WAIT"};  // the right word with a blank after it
+    const std::map<int, std::vector<std::string>> typed = p.wrongAnswers;
+    EXPECT_TRUE(p.play());
+    const ScoreFileRecord record = readBack(p);
+    ASSERT_EQ(73u, record.verbs.size());
+    for (int w = 1; w <= 73; ++w) expectVerb(playedVerb(p, w, typed), record.verbs[w - 1], w);
+    EXPECT_EQ(73, record.verbsCompleted());
+    EXPECT_FALSE(record.stopped());
+
+    // Stopped on the score board after "X ARRIVED", then ARRIVED: word 2 is
+    // done, and nobody typed "ARRIVED ARRIVED".
+    LessonPlayer stopped;
+    stopped.wrongAnswers[2] = {"X ARRIVED"};
+    stopped.pressF10When = [](const LessonPlayer& q) {
+        return q.state.wordNumber == 2 && q.rowStartsWith(19, "  PRESS ANY KEY TO CONTINUE.");
+    };
+    EXPECT_TRUE(stopped.play());
+    const ScoreFileRecord last = readBack(stopped);
+    ASSERT_EQ(2u, last.verbs.size());
+    EXPECT_EQ((std::vector<std::string>{"X ARRIVED", "ARRIVED"}), last.verbs[1].attempts);
+    EXPECT_TRUE(last.verbs[1].complete);
+    EXPECT_EQ(2, last.verbsCompleted());
 }
 
 TEST(ScoreReader, OddButValidHeadersAreRead) {

@@ -1,5 +1,6 @@
-// The two arguments every program of the set understands, --help and
-// --version; without arguments the program runs, anything else is a misuse.
+// The two arguments every program of the set understands, --help (or -h)
+// and --version; without arguments the program runs, anything else is a
+// misuse, named on the first line of the answer.
 #pragma once
 
 #include <cstdio>
@@ -16,25 +17,46 @@ struct CommandLineOutcome {
     std::string stderrText;
 };
 
+// An argument as the message shows it: in quotes, with any control
+// character as '?' so that it cannot act on the terminal.
+inline std::string quotedArgument(std::string_view argument) {
+    std::string text = "'";
+    for (const char c : argument) {
+        const auto byte = static_cast<unsigned char>(c);
+        text += byte < 0x20 || byte == 0x7F ? '?' : c;
+    }
+    return text + "'";
+}
+
 // programName: the installed name; about: the lines after the usage line.
 inline CommandLineOutcome readCommandLine(int argc, const char* const* argv,
                                           std::string_view programName, std::string_view about,
                                           std::string_view version) {
     CommandLineOutcome outcome;
     const std::string usage =
-        "Usage: " + std::string(programName) + " [--help | --version]\n" + std::string(about);
-    const std::string_view argument = argc == 2 ? argv[1] : "";
+        "Usage: " + std::string(programName) + " [-h | --help | --version]\n" + std::string(about);
     if (argc <= 1) {
         outcome.run = true;
-    } else if (argc == 2 && argument == "--help") {
-        outcome.stdoutText = usage;
-    } else if (argc == 2 && argument == "--version") {
-        outcome.stdoutText =
-            std::string(programName) + " (ZAFIREK-2) " + std::string(version) + "\n";
-    } else {
-        outcome.exitCode = 2;
-        outcome.stderrText = usage;
+        return outcome;
     }
+    const std::string_view first = argv[1];
+    const bool help = first == "--help" || first == "-h";
+    const bool known = help || first == "--version";
+    if (known && argc == 2) {
+        outcome.stdoutText =
+            help ? usage : std::string(programName) + " (ZAFIREK-2) " + std::string(version) + "\n";
+        return outcome;
+    }
+    std::string wrong;
+    if (known) {
+        wrong = "unexpected argument " + quotedArgument(argv[2]) + " after " + std::string(first);
+    } else if (first.starts_with('-')) {
+        wrong = "unknown option " + quotedArgument(first);
+    } else {
+        wrong = "unexpected argument " + quotedArgument(first);
+    }
+    outcome.exitCode = 2;
+    outcome.stderrText = std::string(programName) + ": " + wrong + "\n" + usage;
     return outcome;
 }
 

@@ -18,8 +18,8 @@ constexpr std::string_view kAbout =
     "A classroom drill of the past tense of 73 English verbs, in a window where\n"
     "there is a display and in the text terminal otherwise (see zafirek2-term).\n"
     "Score files are written into the current directory; F10 stops a lesson.\n"
-    "  --help     show this text\n"
-    "  --version  show the version\n"
+    "  -h, --help  show this text\n"
+    "  --version   show the version\n"
     "See zafirek2(1).\n";
 
 }  // namespace

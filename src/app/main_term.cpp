@@ -17,8 +17,8 @@ constexpr std::string_view kAbout =
     "A classroom drill of the past tense of 73 English verbs in a text terminal\n"
     "of at least 40 x 25 cells, whatever display there is.\n"
     "Score files are written into the current directory; F10 stops a lesson.\n"
-    "  --help     show this text\n"
-    "  --version  show the version\n"
+    "  -h, --help  show this text\n"
+    "  --version   show the version\n"
     "See zafirek2-term(1).\n";
 
 }  // namespace

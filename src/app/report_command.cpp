@@ -10,31 +10,39 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <utility>
 
 #include "app/version.h"
 #include "records/class_report.h"
+#include "records/score_format.h"
 
 namespace zafirek {
 namespace {
 
 constexpr std::string_view kProgram = "zafirek2-report";
 constexpr std::string_view kUsage =
-    "usage: zafirek2-report [--csv PREFIX] [--html FILE] [FOLDER|FILE]...\n"
-    "       zafirek2-report --help | --version\n"
+    "usage: zafirek2-report [--csv PREFIX] [--html FILE|-] [FOLDER|FILE]...\n"
+    "       zafirek2-report -h | --help | --version\n"
     "Reads the score files (!*.ZF2) in each FOLDER (default: the current folder)\n"
     "and each FILE named, and reports the class: as text on standard output, or\n"
-    "as PREFIX-students.csv and PREFIX-verbs.csv, or as one HTML page.\n"
+    "as PREFIX-students.csv, -verbs.csv, -answers.csv and -sections.csv, or as\n"
+    "one HTML page (- for standard output). No output may be a score file.\n"
     "See zafirek2-report(1).\n";
+
+constexpr std::string_view kStandardOutput = "-";
 
 struct Options {
     std::optional<std::string> csvPrefix;
     std::optional<std::string> htmlFile;
     std::vector<std::string> paths;
     bool help = false;
+    bool version = false;
+    std::optional<std::string> firstOther;  // an argument besides --version
 };
 
 struct UsageError {
@@ -48,8 +56,14 @@ Options parseOptions(const std::vector<std::string>& args) {
         const std::string& arg = args[i];
         if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
             options.paths.push_back(arg);
+            if (!options.firstOther) options.firstOther = arg;
             continue;
         }
+        if (arg == "--version") {
+            options.version = true;
+            continue;
+        }
+        if (!options.firstOther) options.firstOther = arg;
         if (arg == "--") {
             optionsEnded = true;
             continue;
@@ -79,15 +93,14 @@ Options parseOptions(const std::vector<std::string>& args) {
             throw UsageError{"unknown option " + fileNameText(arg)};
         }
     }
+    if (options.version && options.firstOther) {
+        throw UsageError{"--version is given alone, not with " + fileNameText(*options.firstOther)};
+    }
+    if (options.csvPrefix == kStandardOutput) {
+        throw UsageError{"--csv -: the CSV report is four files; give a PREFIX for their names"};
+    }
     if (options.paths.empty()) options.paths.push_back(".");
     return options;
-}
-
-bool isScoreFileName(std::string_view name) {
-    if (name.size() < 5 || name[0] != '!') return false;
-    std::string ending(name.substr(name.size() - 4));
-    for (char& c : ending) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-    return ending == ".ZF2";
 }
 
 std::string systemReason(int error) { return std::strerror(error); }
@@ -132,6 +145,9 @@ public:
         return std::nullopt;
     }
 
+    // Every regular file opened, read or not.
+    const std::set<std::pair<dev_t, ino_t>>& seen() const { return seen_; }
+
 private:
     std::set<std::pair<dev_t, ino_t>> seen_;
 };
@@ -142,6 +158,8 @@ struct Collector {
     FileReader reader;
     std::string bytes;
     int filesFound = 0;
+    std::set<std::pair<dev_t, ino_t>> folders;
+    std::vector<std::string> namedFiles;
 
     void skip(const std::string& path, const std::string& reason) {
         err << kProgram << ": " << fileNameText(path) << ": " << reason << '\n';
@@ -166,7 +184,6 @@ struct Collector {
         report.add(path, reading.record, bytes);
     }
 
-    // False when the folder cannot be listed.
     void readFolder(const std::string& folder) {
         DIR* dir = ::opendir(folder.c_str());
         if (dir == nullptr) {
@@ -174,11 +191,15 @@ struct Collector {
             return;
         }
         std::vector<std::string> names;
-        errno = 0;
         while (const dirent* entry = ::readdir(dir)) {
-            if (isScoreFileName(entry->d_name)) names.emplace_back(entry->d_name);
+            if (score_format::isScoreFileName(entry->d_name)) names.emplace_back(entry->d_name);
         }
         ::closedir(dir);
+        if (names.empty()) {
+            err << kProgram << ": " << fileNameText(folder)
+                << ": no score files (!*.ZF2) in this folder\n";
+            return;
+        }
         std::sort(names.begin(), names.end());
         const std::string prefix = folder == "."           ? std::string()
                                    : folder.ends_with('/') ? folder
@@ -189,21 +210,74 @@ struct Collector {
     void readPath(const std::string& path) {
         struct stat info {};
         if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-            const int before = filesFound;
-            readFolder(path);
-            if (filesFound == before) {
-                err << kProgram << ": " << fileNameText(path)
-                    << ": no score files (!*.ZF2) in this folder\n";
-            }
+            // The same folder under another path is read once.
+            if (folders.insert({info.st_dev, info.st_ino}).second) readFolder(path);
             return;
         }
+        namedFiles.push_back(path);
         readFile(path);
     }
 };
 
+// One output file, or standard output.
+using Producer = std::function<void(const std::function<void(std::string_view)>&)>;
+struct Output {
+    std::string option;  // as the teacher gave it, for the messages
+    std::string path;
+    Producer produce;
+    bool exists = false;
+    std::pair<dev_t, ino_t> identity{};
+    std::filesystem::path resolved;  // absolute, links resolved where they exist
+};
+
+std::filesystem::path resolvedPath(const std::string& path) {
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    if (error) return path;
+    std::filesystem::path resolved = std::filesystem::weakly_canonical(absolute, error);
+    return error ? absolute.lexically_normal() : resolved;
+}
+
+// Why `output` may not be written, checked before anything is read: an output
+// never replaces a score file, a device, a link or a folder.
+std::optional<std::string> refusedOutput(Output& output) {
+    const std::string name = std::filesystem::path(output.path).filename().string();
+    if (score_format::isScoreFileName(name)) {
+        return "a score file's name (!*.ZF2): the report never replaces a score file";
+    }
+    output.resolved = resolvedPath(output.path);
+    struct stat info {};
+    if (::lstat(output.path.c_str(), &info) != 0) {
+        if (errno == ENOENT) return std::nullopt;  // a new name
+        return "cannot be checked: " + systemReason(errno);
+    }
+    if (S_ISLNK(info.st_mode)) {
+        return "a symbolic link, which would be replaced by a file: name the file itself, "
+               "or - for standard output";
+    }
+    if (S_ISDIR(info.st_mode)) return "a folder";
+    if (!S_ISREG(info.st_mode)) return "not a regular file (a device, a pipe or a socket)";
+    output.exists = true;
+    output.identity = {info.st_dev, info.st_ino};
+    const int fd = ::open(output.path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;  // unreadable but maybe writable: the rename decides
+    std::string head;
+    char buffer[64 * 1024];
+    for (ssize_t got;
+         head.size() <= kMaxScoreFileBytes && (got = ::read(fd, buffer, sizeof buffer)) != 0;) {
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        head.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+    if (readScoreFile(head).ok) return "holds a score file: the report never replaces one";
+    return std::nullopt;
+}
+
 // Writes `bytes` under a temporary name beside `path`, then renames it over
 // `path`, so a reader sees the old file or the new one, never half of one.
-using Producer = std::function<void(const std::function<void(std::string_view)>&)>;
 
 std::optional<std::string> replaceFile(const std::string& path, const Producer& produce) {
     std::string temp = path + ".XXXXXX";
@@ -240,11 +314,6 @@ std::optional<std::string> replaceFile(const std::string& path, const Producer& 
 }  // namespace
 
 int runReport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    // Alone only: any other argument may be a folder's name.
-    if (args.size() == 1 && args[0] == "--version") {
-        out << kProgram << " (ZAFIREK-2) " << kVersion << '\n';
-        return kReportAllRead;
-    }
     Options options;
     try {
         options = parseOptions(args);
@@ -252,49 +321,117 @@ int runReport(const std::vector<std::string>& args, std::ostream& out, std::ostr
         err << kProgram << ": " << error.message << '\n' << kUsage;
         return kReportUsageError;
     }
+    if (options.version) {
+        out << kProgram << " (ZAFIREK-2) " << kVersion << '\n';
+        return kReportAllRead;
+    }
     if (options.help) {
         out << kUsage;
         return kReportAllRead;
     }
+    const auto refuse = [&](const std::string& message) {
+        err << kProgram << ": " << message << '\n' << kUsage;
+        return kReportUsageError;
+    };
 
-    ClassReport report(options.htmlFile.has_value());
-    Collector collector{report, err, {}, {}, 0};
-    for (const std::string& path : options.paths) collector.readPath(path);
-    report.finish();
-    if (collector.filesFound == 0) {
-        err << kProgram << ": no score files found\n";
-        return kReportSomeSkipped;
-    }
-    if (report.students().empty()) {
-        err << kProgram << ": none of the " << collector.filesFound
-            << " files could be read; no report written\n";
-        return kReportSomeSkipped;
-    }
-
-    std::vector<std::pair<std::string, Producer>> outputs;
+    ClassReport report(options.htmlFile.has_value() || options.csvPrefix.has_value());
+    std::vector<Output> outputs;
     const auto whole = [&report](std::string (*render)(const ClassReport&)) {
         return [&report, render](const std::function<void(std::string_view)>& write) {
             write(render(report));
         };
     };
     if (options.csvPrefix) {
-        outputs.emplace_back(*options.csvPrefix + "-students.csv", whole(renderStudentsCsv));
-        outputs.emplace_back(*options.csvPrefix + "-verbs.csv", whole(renderVerbsCsv));
+        // A prefix that names a folder ("DIR/") puts plain names inside it.
+        const std::string& prefix = *options.csvPrefix;
+        const std::string start = prefix.ends_with('/') ? prefix : prefix + "-";
+        const auto csv = [&](std::string_view what, Producer produce) {
+            outputs.push_back({"--csv " + prefix,
+                               start + std::string(what) + ".csv",
+                               std::move(produce),
+                               false,
+                               {},
+                               {}});
+        };
+        csv("students", whole(renderStudentsCsv));
+        csv("verbs", whole(renderVerbsCsv));
+        csv("answers", [&report](const std::function<void(std::string_view)>& write) {
+            renderAnswersCsv(report, write);
+        });
+        csv("sections", whole(renderSectionsCsv));
     }
-    if (options.htmlFile) {
-        outputs.emplace_back(*options.htmlFile,
-                             [&report](const std::function<void(std::string_view)>& write) {
-                                 renderHtml(report, write);
-                             });
+    const bool htmlToStandardOutput = options.htmlFile == kStandardOutput;
+    if (options.htmlFile && !htmlToStandardOutput) {
+        outputs.push_back({"--html",
+                           *options.htmlFile,
+                           [&report](const std::function<void(std::string_view)>& write) {
+                               renderHtml(report, write);
+                           },
+                           false,
+                           {},
+                           {}});
     }
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        Output& output = outputs[i];
+        if (const std::optional<std::string> why = refusedOutput(output)) {
+            return refuse(output.option + ": " + fileNameText(output.path) + ": " + *why);
+        }
+        for (std::size_t j = 0; j < i; ++j) {
+            const Output& earlier = outputs[j];
+            if ((output.exists && earlier.exists && output.identity == earlier.identity) ||
+                output.resolved == earlier.resolved) {
+                return refuse(output.option + ": " + fileNameText(output.path) +
+                              ": the same file as " + fileNameText(earlier.path) + " of " +
+                              earlier.option);
+            }
+        }
+    }
+
+    // What the reading says waits until the outputs are known to be no inputs.
+    std::ostringstream readingMessages;
+    Collector collector{report, readingMessages, {}, {}, 0, {}, {}};
+    for (const std::string& path : options.paths) collector.readPath(path);
+    for (const Output& output : outputs) {
+        bool input = output.exists && collector.reader.seen().contains(output.identity);
+        for (const std::string& named : collector.namedFiles) {
+            input = input || resolvedPath(named) == output.resolved;
+        }
+        if (input) {
+            return refuse(output.option + ": " + fileNameText(output.path) +
+                          ": also a file to read; the report never replaces its input");
+        }
+    }
+    err << readingMessages.str();
+    report.finish();
+    if (collector.filesFound == 0) {
+        err << kProgram << ": no score files found\n";
+        return kReportSomeSkipped;
+    }
+    if (report.students().empty() && report.emptyLessons().empty()) {
+        err << kProgram << ": "
+            << (collector.filesFound == 1
+                    ? std::string("the one file found")
+                    : "none of the " + std::to_string(collector.filesFound) + " files")
+            << (collector.filesFound == 1 ? " could not be read" : " could be read")
+            << "; no report written\n";
+        return kReportSomeSkipped;
+    }
+
     bool written = true;
-    for (const auto& [path, produce] : outputs) {
-        if (const std::optional<std::string> failure = replaceFile(path, produce)) {
-            err << kProgram << ": cannot write " << fileNameText(path) << ": " << *failure << '\n';
+    for (const Output& output : outputs) {
+        if (const std::optional<std::string> failure = replaceFile(output.path, output.produce)) {
+            err << kProgram << ": cannot write " << fileNameText(output.path) << ": " << *failure
+                << '\n';
             written = false;
         }
     }
-    if (outputs.empty()) out << renderText(report);
+    if (htmlToStandardOutput) {
+        renderHtml(report, [&out](std::string_view piece) {
+            out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+        });
+    } else if (outputs.empty()) {
+        out << renderText(report);
+    }
     out.flush();
     if (!written || !out) return kReportSomeSkipped;
     return report.skipped().empty() ? kReportAllRead : kReportSomeSkipped;

@@ -3,6 +3,7 @@
 #include "records/class_report.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <set>
 
 #include "pc/codepage857.h"
@@ -37,6 +38,10 @@ std::vector<VerbEntry> StudentRow::detail() const {
 }
 
 void ClassReport::add(std::string source, const ScoreFileRecord& record, std::string_view bytes) {
+    if (!record.loggedIn()) {
+        addEmptyLesson(std::move(source));
+        return;
+    }
     StudentRow row;
     row.source = std::move(source);
     row.loginName = record.loginName;
@@ -51,15 +56,24 @@ void ClassReport::add(std::string source, const ScoreFileRecord& record, std::st
 
     for (const VerbEntry& verb : record.verbs) {
         VerbTally& tally = verbs_[verb.wordNumber - 1];
+        VerbToPractise practise{verb.wordNumber, {}};
         for (const Question question : kQuestions) {
             if (!attempted(verb, question)) continue;
-            QuestionTally& q = tally.questions[static_cast<int>(question)];
+            const int q = static_cast<int>(question);
+            QuestionTally& t = tally.questions[q];
             const bool first = rightAtFirstTry(verb, question);
-            ++q.students;
-            q.firstTryRight += first ? 1 : 0;
-            q.tries += judgedTries(verb, question);
+            ++t.students;
+            t.firstTryRight += first ? 1 : 0;
+            t.tries += judgedTries(verb, question);
             ++row.questionsAnswered;
             row.firstTryRight += first ? 1 : 0;
+            ++row.byQuestion[q].answered;
+            row.byQuestion[q].right += first ? 1 : 0;
+            practise.wrongAtFirst[q] = !first;
+        }
+        if (std::find(practise.wrongAtFirst.begin(), practise.wrongAtFirst.end(), true) !=
+            practise.wrongAtFirst.end()) {
+            row.toPractise.push_back(practise);
         }
         // A form counts once per student, however often it was typed.
         const std::string& answer = listedVerbs()[verb.wordNumber - 1].answer;
@@ -75,6 +89,80 @@ void ClassReport::add(std::string source, const ScoreFileRecord& record, std::st
 
 void ClassReport::skip(std::string source, std::string reason) {
     skipped_.push_back({std::move(source), std::move(reason)});
+}
+
+void ClassReport::addEmptyLesson(std::string source) { emptyLessons_.push_back(std::move(source)); }
+
+namespace {
+
+void addToSummary(GroupSummary& group, const StudentRow& s) {
+    ++group.students;
+    if (s.answeredNothing()) return;
+    ++group.answered;
+    group.scoreTotal += s.score;
+    group.verbsCompletedTotal += s.verbsCompleted;
+    group.firstTries.right += s.firstTryRight;
+    group.firstTries.answered += s.questionsAnswered;
+    for (std::size_t q = 0; q < s.byQuestion.size(); ++q) {
+        group.byQuestion[q].right += s.byQuestion[q].right;
+        group.byQuestion[q].answered += s.byQuestion[q].answered;
+    }
+}
+
+}  // namespace
+
+std::vector<GroupSummary> ClassReport::sectionSummaries() const {
+    std::vector<GroupSummary> groups;
+    for (const StudentRow& s : students_) {
+        auto it = std::find_if(groups.begin(), groups.end(),
+                               [&](const GroupSummary& g) { return g.section == s.section; });
+        if (it == groups.end()) {
+            groups.push_back({});
+            groups.back().section = s.section;
+            it = groups.end() - 1;
+        }
+        addToSummary(*it, s);
+    }
+    return groups;
+}
+
+GroupSummary ClassReport::classSummary() const {
+    GroupSummary group;
+    for (const StudentRow& s : students_) addToSummary(group, s);
+    return group;
+}
+
+int ClassReport::answeredNothing() const {
+    return static_cast<int>(std::count_if(students_.begin(), students_.end(),
+                                          [](const StudentRow& s) { return s.answeredNothing(); }));
+}
+
+double GroupSummary::averageScore() const {
+    return answered == 0 ? 0.0 : static_cast<double>(scoreTotal) / answered;
+}
+
+double GroupSummary::averageVerbsCompleted() const {
+    return answered == 0 ? 0.0 : static_cast<double>(verbsCompletedTotal) / answered;
+}
+
+bool GroupSummary::hardestQuestion(Question& question) const {
+    bool found = false;
+    for (const Question q : kQuestions) {
+        const FirstTries& t = byQuestion[static_cast<int>(q)];
+        if (t.answered == 0) continue;
+        // The smallest share right, compared without rounding.
+        if (!found) {
+            question = q;
+            found = true;
+            continue;
+        }
+        const FirstTries& best = byQuestion[static_cast<int>(question)];
+        if (static_cast<long long>(t.right) * best.answered <
+            static_cast<long long>(best.right) * t.answered) {
+            question = q;
+        }
+    }
+    return found;
 }
 
 void ClassReport::finish() {
@@ -93,6 +181,7 @@ void ClassReport::finish() {
     students_ = std::move(sorted);
     std::sort(skipped_.begin(), skipped_.end(),
               [](const SkippedFile& a, const SkippedFile& b) { return a.source < b.source; });
+    std::sort(emptyLessons_.begin(), emptyLessons_.end());
 }
 
 std::vector<int> ClassReport::hardestVerbs(Question question, std::size_t limit) const {
@@ -130,18 +219,57 @@ int percentOf(int part, int whole) {
     return whole <= 0 ? 0 : static_cast<int>(static_cast<long long>(part) * 100 / whole);
 }
 
+namespace {
+
+// Characters that would make a name look other than it is on a terminal or
+// in a page: C1 controls, bidirectional marks, embeddings, overrides and
+// isolates, zero-width characters, line and paragraph separators, and the
+// interlinear annotation marks.
+bool hidesOrTurnsText(char32_t c) {
+    return (c >= 0x80 && c <= 0x9F) || c == 0x061C || c == 0x180E || (c >= 0x200B && c <= 0x200F) ||
+           (c >= 0x2028 && c <= 0x202E) || (c >= 0x2060 && c <= 0x2069) || c == 0xFEFF ||
+           (c >= 0xFFF9 && c <= 0xFFFB);
+}
+
+}  // namespace
+
 std::string fileNameText(std::string_view name) {
     std::string out;
     out.reserve(name.size());
     for (std::size_t at = 0; at < name.size();) {
         const pc::Utf8Char c = pc::decodeUtf8(name, at);
         char32_t shown = c.valid ? c.codePoint : pc::kReplacementCharacter;
+        at += c.length;
+        if (hidesOrTurnsText(shown)) {
+            char code[16];
+            std::snprintf(code, sizeof code, "[U+%04X]", static_cast<unsigned>(shown));
+            out += code;
+            continue;
+        }
         if (shown < 32) shown = U'\u2400' + shown;
         if (shown == 127) shown = U'\u2421';
         pc::appendUtf8(out, shown);
-        at += c.length;
     }
     return out;
+}
+
+std::string verbsToPractiseText(const StudentRow& student) {
+    std::string text;
+    for (const VerbToPractise& v : student.toPractise) {
+        if (!text.empty()) text += ", ";
+        text += listedVerbs()[v.wordNumber - 1].base;
+    }
+    return text;
+}
+
+std::string isoDate(std::string_view date) {
+    if (date.size() != 10) return std::string(date);
+    std::string iso(date.substr(6, 4));
+    iso += '-';
+    iso += date.substr(0, 2);
+    iso += '-';
+    iso += date.substr(3, 2);
+    return iso;
 }
 
 std::string_view questionName(Question question) {

@@ -1,6 +1,11 @@
-// The class report as two CSV files for a spreadsheet: UTF-8 with a byte-order
+// The class report as CSV files for a spreadsheet: UTF-8 with a byte-order
 // mark (without it some spreadsheets take the Turkish letters for Latin-1),
-// a header row, fields quoted where they must be, CR LF line ends.
+// a header row, CR LF line ends. A spreadsheet may split on commas or, as in
+// Turkish, on semicolons: every field that holds either is quoted, and no
+// field holds a formula start where any split could put it at a cell's start.
+// Dates are YYYY-MM-DD and there are no decimal fractions, which some locales
+// would read as dates.
+#include "catalogue/verb_catalogue.h"
 #include "pc/codepage857.h"
 #include "records/class_report.h"
 
@@ -10,7 +15,7 @@ namespace {
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 std::string quoted(std::string_view text) {
-    if (text.find_first_of(",\"\r\n") == text.npos && !text.starts_with(' ') &&
+    if (text.find_first_of(",;\"\r\n\t") == text.npos && !text.starts_with(' ') &&
         !text.ends_with(' ')) {
         return std::string(text);
     }
@@ -22,16 +27,37 @@ std::string quoted(std::string_view text) {
     return out + '"';
 }
 
-// What the student typed, as text a spreadsheet shows and never runs: a
-// leading = + - @ would make it a formula.
-std::string formulaSafe(std::string text) {
-    if (!text.empty() && std::string_view("=+-@").find(text.front()) != std::string_view::npos) {
-        text.insert(text.begin(), '\'');
-    }
-    return quoted(text);
+// Where a cell could begin: the field's start, or after a separator or a
+// quote some spreadsheet might split at, blanks skipped (some trim them).
+bool cellCouldStart(std::string_view text, std::size_t at) {
+    while (at > 0 && text[at - 1] == ' ') --at;
+    return at == 0 || std::string_view(",;\"\t\r\n").find(text[at - 1]) != std::string_view::npos;
 }
 
-std::string typedField(std::string_view typed) { return formulaSafe(pc::shownAsUtf8(typed)); }
+// A formula start as a spreadsheet sees one: = + - @, also in their
+// full-width forms (UTF-8 EF BC 8B, 8D, 9D, A0), which some take for them.
+std::size_t formulaStartLength(std::string_view text, std::size_t at) {
+    if (std::string_view("=+-@").find(text[at]) != std::string_view::npos) return 1;
+    if (text.substr(at, 2) == "\xEF\xBC" && at + 2 < text.size() &&
+        std::string_view("\x8B\x8D\x9D\xA0").find(text[at + 2]) != std::string_view::npos) {
+        return 3;
+    }
+    return 0;
+}
+
+// Text from outside (typed, a file name) that a spreadsheet shows and never
+// runs: an apostrophe before every formula start where a cell could begin.
+std::string textField(std::string_view utf8) {
+    std::string safe;
+    safe.reserve(utf8.size() + 2);
+    for (std::size_t at = 0; at < utf8.size(); ++at) {
+        if (formulaStartLength(utf8, at) > 0 && cellCouldStart(utf8, at)) safe += '\'';
+        safe += utf8[at];
+    }
+    return quoted(safe);
+}
+
+std::string typedField(std::string_view typed) { return textField(pc::shownAsUtf8(typed)); }
 
 void appendRow(std::string& out, const std::vector<std::string>& fields) {
     for (std::size_t i = 0; i < fields.size(); ++i) {
@@ -41,22 +67,63 @@ void appendRow(std::string& out, const std::vector<std::string>& fields) {
     out += "\r\n";
 }
 
+// 1 or 0 for the first try, empty when the question was never answered.
+std::string firstTryField(const VerbEntry& verb, Question question) {
+    if (!attempted(verb, question)) return "";
+    return rightAtFirstTry(verb, question) ? "1" : "0";
+}
+
+// "OTHER wrong, ED right": the option labels in order, with their verdicts.
+std::string picksText(const std::vector<Pick>& picks, CategorySet set) {
+    std::string text;
+    for (const Pick& p : picks) {
+        if (!text.empty()) text += ", ";
+        text += categoryLabel(set, p.option);
+        text += p.verdict == Verdict::Right   ? " right"
+                : p.verdict == Verdict::Wrong ? " wrong"
+                                              : " (stopped before the verdict)";
+    }
+    return text;
+}
+
+// A whole number; halves away from zero.
+std::string roundedText(double value) {
+    return std::to_string(static_cast<long long>(value < 0 ? value - 0.5 : value + 0.5));
+}
+
 }  // namespace
 
 std::string renderStudentsCsv(const ClassReport& report) {
     std::string out(kByteOrderMark);
-    appendRow(out, {"file", "name", "section", "date", "time", "saves", "verbs_completed",
-                    "verbs_total", "question_reached", "stopped_with_f10", "score",
-                    "first_try_right", "questions_answered", "first_try_percent"});
+    appendRow(out,
+              {"file", "name", "section", "date", "time", "saves", "verbs_completed", "verbs_total",
+               "question_reached", "stopped_with_f10", "score", "first_try_right",
+               "questions_answered", "first_try_percent", "spelling_first_try_percent",
+               "pronunciation_first_try_percent", "typed_first_try_percent", "verbs_to_practise"});
     const std::string verbTotal = std::to_string(listedVerbs().size());
     for (const StudentRow& s : report.students()) {
-        appendRow(
-            out,
-            {formulaSafe(fileNameText(s.source)), typedField(s.loginName), typedField(s.section),
-             s.date, s.time, std::to_string(s.saves), std::to_string(s.verbsCompleted), verbTotal,
-             std::to_string(s.questionReached), s.stopped ? "yes" : "no", std::to_string(s.score),
-             std::to_string(s.firstTryRight), std::to_string(s.questionsAnswered),
-             std::to_string(percentOf(s.firstTryRight, s.questionsAnswered))});
+        std::vector<std::string> row{
+            textField(fileNameText(s.source)),
+            typedField(s.loginName),
+            typedField(s.section),
+            isoDate(s.date),
+            s.time,
+            std::to_string(s.saves),
+            std::to_string(s.verbsCompleted),
+            verbTotal,
+            std::to_string(s.questionReached),
+            s.stopped ? "yes" : "no",
+            std::to_string(s.score),
+            std::to_string(s.firstTryRight),
+            std::to_string(s.questionsAnswered),
+            s.answeredNothing() ? std::string()
+                                : std::to_string(percentOf(s.firstTryRight, s.questionsAnswered))};
+        for (const FirstTries& t : s.byQuestion) {
+            row.push_back(t.answered == 0 ? std::string()
+                                          : std::to_string(percentOf(t.right, t.answered)));
+        }
+        row.push_back(textField(verbsToPractiseText(s)));
+        appendRow(out, row);
     }
     return out;
 }
@@ -87,7 +154,73 @@ std::string renderVerbsCsv(const ClassReport& report) {
             forms += (f.form.empty() ? std::string("(empty)") : pc::shownAsUtf8(f.form)) + " x" +
                      std::to_string(f.students);
         }
-        row.push_back(formulaSafe(forms));
+        row.push_back(textField(forms));
+        appendRow(out, row);
+    }
+    return out;
+}
+
+void renderAnswersCsv(const ClassReport& report,
+                      const std::function<void(std::string_view)>& write) {
+    std::string out(kByteOrderMark);
+    appendRow(out, {"file", "name", "section", "word", "verb", "completed", "spelling_picks",
+                    "spelling_tries", "spelling_first_try_right", "pronunciation_picks",
+                    "pronunciation_tries", "pronunciation_first_try_right", "typed_answers",
+                    "typed_tries", "typed_first_try_right"});
+    for (const StudentRow& s : report.students()) {
+        const std::string file = textField(fileNameText(s.source));
+        const std::string name = typedField(s.loginName);
+        const std::string section = typedField(s.section);
+        for (const VerbEntry& v : s.detail()) {
+            std::string typed;
+            for (const std::string& attempt : v.attempts) {
+                if (!typed.empty()) typed += " | ";
+                typed += attempt.empty() ? std::string("(empty)") : pc::shownAsUtf8(attempt);
+            }
+            appendRow(out, {file, name, section, std::to_string(v.wordNumber),
+                            listedVerbs()[v.wordNumber - 1].base, v.complete ? "yes" : "no",
+                            textField(picksText(v.spelling, CategorySet::Spelling)),
+                            std::to_string(judgedTries(v, Question::Spelling)),
+                            firstTryField(v, Question::Spelling),
+                            textField(picksText(v.pronunciation, CategorySet::Pronunciation)),
+                            std::to_string(judgedTries(v, Question::Pronunciation)),
+                            firstTryField(v, Question::Pronunciation), textField(typed),
+                            std::to_string(judgedTries(v, Question::Typed)),
+                            firstTryField(v, Question::Typed)});
+        }
+        write(out);
+        out.clear();
+    }
+    write(out);
+}
+
+std::string renderSectionsCsv(const ClassReport& report) {
+    std::string out(kByteOrderMark);
+    appendRow(out, {"section", "students", "students_answered", "left_out_answered_nothing",
+                    "average_score", "score_total", "average_verbs_completed", "first_try_percent",
+                    "spelling_first_try_percent", "pronunciation_first_try_percent",
+                    "typed_first_try_percent", "hardest_question"});
+    std::vector<GroupSummary> groups = report.sectionSummaries();
+    groups.push_back(report.classSummary());
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        const GroupSummary& g = groups[i];
+        const bool any = g.answered > 0;
+        std::vector<std::string> row{
+            i + 1 == groups.size() ? std::string("(whole class)") : typedField(g.section),
+            std::to_string(g.students),
+            std::to_string(g.answered),
+            std::to_string(g.students - g.answered),
+            any ? roundedText(g.averageScore()) : std::string(),
+            std::to_string(g.scoreTotal),
+            any ? roundedText(g.averageVerbsCompleted()) : std::string(),
+            any ? std::to_string(percentOf(g.firstTries.right, g.firstTries.answered))
+                : std::string()};
+        for (const FirstTries& t : g.byQuestion) {
+            row.push_back(t.answered == 0 ? std::string()
+                                          : std::to_string(percentOf(t.right, t.answered)));
+        }
+        Question hardest = Question::Spelling;
+        row.push_back(g.hardestQuestion(hardest) ? std::string(questionName(hardest)) : "");
         appendRow(out, row);
     }
     return out;

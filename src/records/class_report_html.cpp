@@ -7,82 +7,13 @@
 #include "catalogue/verb_catalogue.h"
 #include "pc/codepage857.h"
 #include "records/class_report.h"
+#include "records/class_report_html_assets.h"
 
 namespace zafirek {
 namespace {
 
-constexpr std::string_view kStyle = R"(
-:root { --right: #1b7a32; --wrong: #b3261e; --open: #8a6d00; --line: #c8c8c8; }
-body { font: 14px/1.45 system-ui, sans-serif; color: #111; margin: 16px auto; max-width: 1100px; padding: 0 12px; }
-h1 { font-size: 22px; margin: 0 0 4px; } h2 { font-size: 18px; margin: 24px 0 8px; } h3 { font-size: 16px; margin: 0; }
-table { border-collapse: collapse; }
-th, td { border-bottom: 1px solid var(--line); padding: 3px 8px; text-align: left; vertical-align: top; }
-td.n, th.n { text-align: right; font-variant-numeric: tabular-nums; }
-th button { font: inherit; font-weight: bold; border: 0; background: none; padding: 0; cursor: pointer; }
-th[aria-sort="ascending"] button::after { content: " \25B2"; }
-th[aria-sort="descending"] button::after { content: " \25BC"; }
-.typed { font-family: ui-monospace, monospace; white-space: pre; }
-.try, .detail b, .detail i { display: inline-block; border: 1px solid currentColor; border-radius: 3px;
-  padding: 0 3px; margin: 1px 2px 1px 0; font-weight: normal; font-style: normal; }
-.right, .r { color: var(--right); } .wrong, .w { color: var(--wrong); }
-.o { color: var(--open); border-style: dashed !important; }
-.try.wrong, .detail i.w { text-decoration: line-through; }
-.empty { font-style: italic; }
-tr.unfinished td { background: #fff6d6; }
-figure { margin: 8px 0 16px; } figcaption { font-weight: bold; }
-svg.chart { width: 100%; height: auto; }
-svg.chart .bar { fill: #3465a4; } svg.chart .none { fill: #bbb; }
-svg.chart .axis { stroke: #555; stroke-width: 1; } svg.chart .grid { stroke: #ddd; stroke-width: 1; }
-svg.chart text { font-size: 11px; fill: #333; }
-details.student { border-top: 2px solid #888; padding: 8px 0; }
-details.student summary { cursor: pointer; }
-.facts { margin: 4px 0 8px; }
-@page { size: A4; margin: 14mm 12mm; }
-@media print {
-  body { font-size: 9.5pt; max-width: none; margin: 0; padding: 0; }
-  a { color: inherit; text-decoration: none; }
-  th button::after { content: none !important; }
-  thead { display: table-header-group; }
-  tr, figure { break-inside: avoid; }
-  details.student { break-before: page; border: 0; }
-  details.student summary { list-style: none; }
-  tr.unfinished td { background: none; font-style: italic; }
-}
-)";
-
-// Sorting by a click on a column head; text by the Turkish alphabet, numbers
-// by value, and back the other way on a second click.
-constexpr std::string_view kScript = R"(
-(function () {
-  function key(cell) { return cell.getAttribute('data-sort') !== null ? cell.getAttribute('data-sort') : cell.textContent; }
-  function sortBy(table, column, head) {
-    var numeric = head.getAttribute('data-type') === 'number';
-    var ascending = head.getAttribute('aria-sort') !== 'ascending';
-    Array.prototype.forEach.call(head.parentNode.cells, function (th) { th.removeAttribute('aria-sort'); });
-    head.setAttribute('aria-sort', ascending ? 'ascending' : 'descending');
-    var body = table.tBodies[0];
-    var rows = Array.prototype.slice.call(body.rows);
-    rows.sort(function (a, b) {
-      var x = key(a.cells[column]), y = key(b.cells[column]);
-      var order = numeric ? Number(x) - Number(y) : x.localeCompare(y, 'tr');
-      return ascending ? order : -order;
-    });
-    rows.forEach(function (row) { body.appendChild(row); });
-  }
-  document.querySelectorAll('table.sortable').forEach(function (table) {
-    Array.prototype.forEach.call(table.tHead.rows[0].cells, function (head, column) {
-      var button = head.querySelector('button');
-      if (button) button.addEventListener('click', function () { sortBy(table, column, head); });
-    });
-  });
-  var opened = [];
-  window.addEventListener('beforeprint', function () {
-    opened = Array.prototype.filter.call(document.querySelectorAll('details'), function (d) { return !d.open; });
-    opened.forEach(function (d) { d.open = true; });
-  });
-  window.addEventListener('afterprint', function () { opened.forEach(function (d) { d.open = false; }); });
-})();
-)";
+using report_page::kScript;
+using report_page::kStyle;
 
 void appendEscaped(std::string& out, std::string_view utf8) {
     for (const char c : utf8) {
@@ -104,44 +35,37 @@ std::string escaped(std::string_view utf8) {
     return out;
 }
 
-// What the student typed, into the page: plain ASCII as it is, the rest
-// decoded first.
-void appendTyped(std::string& out, std::string_view cp857) {
-    const bool plain = std::all_of(cp857.begin(), cp857.end(), [](char c) {
-        return pc::isPrintableAscii(static_cast<unsigned char>(c));
-    });
-    appendEscaped(out, plain ? std::string(cp857) : pc::shownAsUtf8(cp857));
-}
-
 // What the student typed, safe in the page.
 std::string typed(std::string_view cp857) { return escaped(pc::shownAsUtf8(cp857)); }
-
-std::string cell(std::string_view html, std::string_view sortKey = {}, bool number = false) {
-    std::string out = number ? "<td class=\"n\"" : "<td";
-    if (!sortKey.empty()) out += " data-sort=\"" + escaped(sortKey) + "\"";
-    return out + ">" + std::string(html) + "</td>";
-}
-
-std::string numberCell(long long value) {
-    const std::string text = std::to_string(value);
-    return cell(text, text, true);
-}
 
 // MM-DD-YYYY HH:MM:SS as a key that sorts by time.
 std::string savedKey(const StudentRow& s) {
     return s.date.substr(6, 4) + s.date.substr(0, 2) + s.date.substr(3, 2) + s.time;
 }
 
+constexpr int kPageRows = 100;
+
 void appendClassTable(std::string& out, const ClassReport& report) {
-    out += "<h2>Class</h2>\n<table id=\"class\" class=\"sortable\"><thead><tr>";
+    out += "<h2>Class</h2>\n";
+    const std::size_t count = report.students().size();
+    if (count > static_cast<std::size_t>(kPageRows)) {
+        out +=
+            "<p class=\"pager\"><button type=\"button\" data-step=\"0\">First</button>"
+            "<button type=\"button\" data-step=\"-1\">Previous</button>"
+            "<button type=\"button\" data-step=\"1\">Next</button> <span id=\"page-text\">"
+            "</span></p>\n";
+    }
+    out += "<table id=\"class\" class=\"sortable\" data-page-rows=\"" + std::to_string(kPageRows) +
+           "\"><thead><tr>";
     struct Head {
         std::string_view title;
         bool number;
     };
-    constexpr Head kHeads[] = {
-        {"Name", false}, {"Section", false},        {"Saved", false},
-        {"Saves", true}, {"Verbs done", true},      {"Question reached", true},
-        {"Score", true}, {"First try right", true}, {"File", false}};
+    constexpr Head kHeads[] = {{"Name", false},      {"Section", false},
+                               {"Saved", false},     {"Saves", true},
+                               {"Verbs done", true}, {"Question reached", true},
+                               {"Score", true},      {"First try right", true},
+                               {"File", false},      {"To practise", true}};
     for (const Head& h : kHeads) {
         out += std::string(h.number ? "<th class=\"n\" data-type=\"number\">" : "<th>") +
                "<button type=\"button\">" + std::string(h.title) + "</button></th>";
@@ -149,30 +73,85 @@ void appendClassTable(std::string& out, const ClassReport& report) {
     out += "</tr></thead>\n<tbody>\n";
     const int verbCount = static_cast<int>(listedVerbs().size());
     int index = 0;
+    // Closing tags left out: a large class's table is most of the page.
     for (const StudentRow& s : report.students()) {
         ++index;
+        const std::string number = std::to_string(index);
         const int share = percentOf(s.firstTryRight, s.questionsAnswered);
-        out += "<tr>";
-        out += cell("<a href=\"#student-" + std::to_string(index) + "\" class=\"typed\">" +
-                        typed(s.loginName) + "</a>",
-                    pc::shownAsUtf8(s.loginName));
-        out += cell("<span class=\"typed\">" + typed(s.section) + "</span>",
-                    pc::shownAsUtf8(s.section));
-        out += cell(escaped(s.date + " " + s.time), savedKey(s));
-        out += numberCell(s.saves);
-        out += cell(std::to_string(s.verbsCompleted) + " of " + std::to_string(verbCount),
-                    std::to_string(s.verbsCompleted), true);
+        out += "<tr id=r" + number + "><td><a href=\"#student-" + number + "\" class=\"typed\">" +
+               typed(s.loginName) + "</a>";
+        out += "<td class=typed>" + typed(s.section);
+        out += "<td data-sort=" + savedKey(s) + ">" + escaped(s.date + " " + s.time);
+        out += "<td class=n>" + std::to_string(s.saves);
+        out += "<td class=n data-sort=" + std::to_string(s.verbsCompleted) + ">" +
+               std::to_string(s.verbsCompleted) + " of " + std::to_string(verbCount);
+        out += "<td class=n data-sort=" + std::to_string(s.questionReached) + ">" +
+               (s.stopped ? std::to_string(s.questionReached) + " (F10)" : std::string("all done"));
+        out += "<td class=n>" + std::to_string(s.score);
         out +=
-            cell(s.stopped ? std::to_string(s.questionReached) + " (F10)" : std::string("all done"),
-                 std::to_string(s.questionReached), true);
-        out += numberCell(s.score);
-        out += cell(std::to_string(share) + "% (" + std::to_string(s.firstTryRight) + " of " +
-                        std::to_string(s.questionsAnswered) + ")",
-                    std::to_string(share), true);
-        out += cell(escaped(fileNameText(s.source)), fileNameText(s.source));
-        out += "</tr>\n";
+            "<td class=n data-sort=" + std::to_string(s.answeredNothing() ? -1 : share) + ">" +
+            (s.answeredNothing() ? std::string("no answers")
+                                 : std::to_string(share) + "% (" + std::to_string(s.firstTryRight) +
+                                       " of " + std::to_string(s.questionsAnswered) + ")");
+        out += "<td>" + escaped(fileNameText(s.source));
+        // The verbs themselves are in the student's detail.
+        out += "<td class=n>" + std::to_string(s.toPractise.size()) + "\n";
     }
     out += "</tbody></table>\n";
+}
+
+// The averages per section and for the class, and the hardest kind of question.
+void appendAverages(std::string& out, const ClassReport& report) {
+    out +=
+        "<h2>Averages</h2>\n<table id=\"averages\"><thead><tr><th>Section</th>"
+        "<th class=\"n\">Students</th><th class=\"n\">Average score</th>"
+        "<th class=\"n\">Average verbs done</th><th class=\"n\">First try right</th>"
+        "<th class=\"n\">Spelling</th><th class=\"n\">Pronunciation</th>"
+        "<th class=\"n\">Typed form</th><th>Hardest question</th></tr></thead><tbody>\n";
+    std::vector<GroupSummary> groups = report.sectionSummaries();
+    if (groups.size() == 1) groups.clear();
+    groups.push_back(report.classSummary());
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        const GroupSummary& g = groups[i];
+        const bool whole = i + 1 == groups.size();
+        out += whole ? "<tr class=\"class\"><td><b>Class</b>"
+                     : "<tr><td class=typed>" + typed(g.section);
+        out += "<td class=n>" + std::to_string(g.students);
+        if (g.answered == 0) {
+            out += "<td colspan=7>no answers yet\n";
+            continue;
+        }
+        char figures[96];
+        std::snprintf(figures, sizeof figures, "<td class=n>%.1f<td class=n>%.1f", g.averageScore(),
+                      g.averageVerbsCompleted());
+        out += figures;
+        out += "<td class=n>" +
+               std::to_string(percentOf(g.firstTries.right, g.firstTries.answered)) + "%";
+        for (const FirstTries& t : g.byQuestion) {
+            out += "<td class=n>" + (t.answered == 0
+                                         ? std::string("&ndash;")
+                                         : std::to_string(percentOf(t.right, t.answered)) + "%");
+        }
+        Question hardest = Question::Spelling;
+        out += "<td>" +
+               (g.hardestQuestion(hardest) ? std::string(questionName(hardest)) : std::string()) +
+               "\n";
+    }
+    out += "</tbody></table>\n";
+    std::string notes;
+    if (const int left = report.answeredNothing(); left > 0) {
+        notes += std::to_string(left) + (left == 1 ? " student" : " students") +
+                 " stopped before the first answer and left out of the averages. ";
+    }
+    if (const std::size_t empty = report.emptyLessons().size(); empty > 0) {
+        notes += std::to_string(empty) + (empty == 1 ? " lesson was" : " lessons were") +
+                 " stopped before anyone logged in (";
+        for (std::size_t i = 0; i < empty && i < 5; ++i) {
+            notes += (i == 0 ? "" : ", ") + escaped(fileNameText(report.emptyLessons()[i]));
+        }
+        notes += empty > 5 ? ", ...)." : ").";
+    }
+    if (!notes.empty()) out += "<p id=\"left-out\">" + notes + "</p>\n";
 }
 
 void appendChart(std::string& out, const ClassReport& report, Question question) {
@@ -201,7 +180,12 @@ void appendChart(std::string& out, const ClassReport& report, Question question)
     for (int w = 1; w <= verbCount; ++w) {
         const QuestionTally& t = report.tally(w, question);
         const int x = kLeftPx + (w - 1) * kStepPx + 1;
-        const int barPx = t.students == 0 ? 2 : kPlotPx * t.firstTryRight / t.students;
+        // Nobody right is a red stub, told from a verb nobody reached (an
+        // outline over the whole height).
+        const int barPx = t.students == 0 ? kPlotPx
+                          : t.firstTryRight == 0
+                              ? 3
+                              : std::max(3, kPlotPx * t.firstTryRight / t.students);
         const std::string title =
             std::to_string(w) + " " + listedVerbs()[w - 1].base + ": " +
             (t.students == 0
@@ -211,7 +195,10 @@ void appendChart(std::string& out, const ClassReport& report, Question question)
         std::snprintf(
             buffer, sizeof buffer,
             "<rect class=\"%s\" data-word=\"%d\" x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\">",
-            t.students == 0 ? "none" : "bar", w, x, kTopPx + kPlotPx - barPx, kBarPx, barPx);
+            t.students == 0        ? "none"
+            : t.firstTryRight == 0 ? "bar zero"
+                                   : "bar",
+            w, x, kTopPx + kPlotPx - barPx, kBarPx, barPx);
         out += buffer + std::string("<title>") + escaped(title) + "</title></rect>\n";
         if (w == 1 || w % 5 == 0) {
             std::snprintf(buffer, sizeof buffer,
@@ -224,7 +211,11 @@ void appendChart(std::string& out, const ClassReport& report, Question question)
                   "<line class=\"axis\" x1=\"%d\" y1=\"%d\" x2=\"%d\" y2=\"%d\"/>\n", kLeftPx,
                   kTopPx + kPlotPx, widthPx - 8, kTopPx + kPlotPx);
     out += buffer;
-    out += "</svg></figure>\n";
+    out +=
+        "</svg><p class=\"legend\"><span class=\"key\" style=\"background:#3465a4\"></span>"
+        "share right at the first try<span class=\"key\" style=\"background:#b3261e\"></span>"
+        "nobody right at the first try<span class=\"key\" style=\"border:1px dashed "
+        "#999\"></span>nobody reached the verb</p></figure>\n";
 }
 
 void appendHardest(std::string& out, const ClassReport& report, Question question) {
@@ -260,63 +251,92 @@ void appendHardest(std::string& out, const ClassReport& report, Question questio
     out += "</tbody></table>\n";
 }
 
-// The detail is most of a large class's page, so its markup is kept short:
-// <b> a pick, <i> a typed attempt, r right, w wrong, o stopped before the verdict.
-void appendPicks(std::string& out, const std::vector<Pick>& picks, CategorySet set) {
-    for (const Pick& p : picks) {
-        out += p.verdict == Verdict::Right   ? "<b class=r>"
-               : p.verdict == Verdict::Wrong ? "<b class=w>"
-                                             : "<b class=o>";
-        out += categoryLabel(set, p.option);  // labels need no escaping
-        out += "</b>";
+// JSON string contents; "<" escaped so that no text can end the script.
+void appendJson(std::string& out, std::string_view utf8) {
+    for (const char c : utf8) {
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\t': out += "\\t"; break;
+            case '<': out += "\\u003c"; break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20) {
+                    char code[8];
+                    std::snprintf(code, sizeof code, "\\u%04x", static_cast<unsigned>(c));
+                    out += code;
+                } else {
+                    out += c;
+                }
+        }
     }
 }
 
-void appendStudent(std::string& out, const StudentRow& s, int index) {
-    out += "<details class=\"student\" id=\"student-" + std::to_string(index) + "\"><summary><h3>" +
-           "<span class=\"typed\">" + typed(s.loginName) + "</span> &middot; " + typed(s.section) +
-           " &middot; score " + std::to_string(s.score) + "</h3></summary>\n";
-    out +=
-        "<p class=\"facts\">File " + escaped(fileNameText(s.source)) + ", saved " +
-        escaped(s.date + " " + s.time) +
-        (s.saves > 1 ? " (saved " + std::to_string(s.saves) + " times; the last score counts)"
-                     : "") +
-        ". " + std::to_string(s.verbsCompleted) + " of " + std::to_string(listedVerbs().size()) +
-        " verbs done" +
-        (s.stopped ? "; stopped with F10 at question " + std::to_string(s.questionReached) : "") +
-        ".</p>\n";
-    const std::vector<VerbEntry> verbs = s.detail();
-    if (verbs.empty()) {
-        out += "<p>No verb was begun.</p></details>\n";
-        return;
-    }
-    out +=
-        "<table class=\"detail\"><thead><tr><th class=\"n\">#</th><th>Verb</th><th>Spelling</th>"
-        "<th>Pronunciation</th><th>Typed answers</th></tr></thead><tbody>\n";
-    for (const VerbEntry& v : verbs) {
-        const ListedVerb& verb = listedVerbs()[v.wordNumber - 1];
-        out += v.complete ? "<tr><td class=n>" : "<tr class=\"unfinished\"><td class=n>";
-        out += std::to_string(v.wordNumber);
-        out += "<td>";
-        out += verb.base;  // the built-in list needs no escaping
-        if (!v.complete) out += " <em>stopped here</em>";
-        out += "<td>";
-        appendPicks(out, v.spelling, CategorySet::Spelling);
-        out += "<td>";
-        appendPicks(out, v.pronunciation, CategorySet::Pronunciation);
-        out += "<td class=typed>";
-        for (const std::string& attempt : v.attempts) {
-            out += attempt == verb.answer ? "<i class=r>" : "<i class=w>";
-            if (attempt.empty()) {
-                out += "<span class=empty>empty</span>";
-            } else {
-                appendTyped(out, attempt);
-            }
-            out += "</i>";
+// A question's picks: the options in order; the last is right unless "w"
+// (wrong: the lesson stopped after it) or "o" (stopped before the verdict)
+// follows.
+void appendPicks(std::string& out, const std::vector<Pick>& picks) {
+    for (const Pick& p : picks) out += static_cast<char>('0' + p.option);
+    if (!picks.empty() && picks.back().verdict == Verdict::Wrong) out += 'w';
+    if (!picks.empty() && picks.back().verdict == Verdict::Unjudged) out += 'o';
+}
+
+// A student's verbs for the page's script, one line per verb: spelling picks,
+// ",", pronunciation picks, "+" (finished) or "-", and each wrong typed answer
+// after a tab. The right answer is the list's, so it is not repeated.
+std::string compactLog(const StudentRow& s) {
+    std::string log;
+    for (const VerbEntry& v : s.detail()) {
+        if (!log.empty()) log += '\n';
+        appendPicks(log, v.spelling);
+        log += ',';
+        appendPicks(log, v.pronunciation);
+        log += v.complete ? '+' : '-';
+        const std::size_t wrong = v.attempts.size() - (v.complete ? 1 : 0);
+        for (std::size_t i = 0; i < wrong; ++i) {
+            log += '\t';
+            log += pc::shownAsUtf8(v.attempts[i]);
         }
-        out += '\n';
     }
-    out += "</tbody></table></details>\n";
+    return log;
+}
+
+void appendData(std::string& out, const ClassReport& report,
+                const std::function<void(std::string_view)>& write) {
+    out += "<script type=\"application/json\" id=\"verbs-data\">{\"verbs\":[";
+    const std::vector<ListedVerb>& verbs = listedVerbs();
+    for (std::size_t w = 0; w < verbs.size(); ++w) {
+        out += w == 0 ? "[\"" : ",[\"";
+        appendJson(out, verbs[w].base);
+        out += "\",\"";
+        appendJson(out, verbs[w].answer);
+        out += "\"]";
+    }
+    // The verbs to practise as word numbers, and each student's compact log.
+    out += "],\n\"practise\":[";
+    bool first = true;
+    for (const StudentRow& s : report.students()) {
+        out += first ? "\"" : ",\"";
+        first = false;
+        for (std::size_t i = 0; i < s.toPractise.size(); ++i) {
+            if (i != 0) out += ' ';
+            out += std::to_string(s.toPractise[i].wordNumber);
+        }
+        out += '"';
+    }
+    out += "],\n\"logs\":[";
+    first = true;
+    for (const StudentRow& s : report.students()) {
+        out += first ? "\"" : ",\n\"";
+        first = false;
+        appendJson(out, compactLog(s));
+        out += '"';
+        if (out.size() > 256 * 1024) {
+            write(out);
+            out.clear();
+        }
+    }
+    out += "]}</script>\n";
 }
 
 }  // namespace
@@ -336,7 +356,15 @@ void renderHtml(const ClassReport& report, const std::function<void(std::string_
         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
         "<title>ZAFIREK-2 class report</title>\n<style>";
     out += kStyle;
-    out += "</style></head><body>\n<h1>ZAFIREK-2 class report</h1>\n<p class=\"summary\">";
+    out += "</style><style id=\"rows-shown\">";
+    // The first page only, before the script runs; all of it without the script.
+    if (report.students().size() > static_cast<std::size_t>(kPageRows)) {
+        out +=
+            "#class tbody tr:nth-child(n+" + std::to_string(kPageRows + 1) + ") { display: none; }";
+    }
+    out +=
+        "</style><noscript><style>#class tbody tr { display: table-row !important; }"
+        "</style></noscript></head><body>\n<h1>ZAFIREK-2 class report</h1>\n<p class=\"summary\">";
     const std::size_t count = report.students().size();
     out += std::to_string(count) + (count == 1 ? " student" : " students");
     if (!report.skipped().empty()) {
@@ -345,6 +373,7 @@ void renderHtml(const ClassReport& report, const std::function<void(std::string_
     }
     out += ".</p>\n";
     appendClassTable(out, report);
+    if (!report.students().empty() || !report.emptyLessons().empty()) appendAverages(out, report);
 
     out += "<h2>First-try rights per verb</h2>\n";
     for (const Question question : kQuestions) appendChart(out, report, question);
@@ -352,14 +381,13 @@ void renderHtml(const ClassReport& report, const std::function<void(std::string_
     for (const Question question : kQuestions) appendHardest(out, report, question);
 
     out +=
-        "<h2>Every student, verb by verb</h2>\n<p>Right answers in green, wrong ones in red and "
-        "struck through; a dashed pick was made when the lesson was stopped.</p>\n";
-    int index = 0;
-    for (const StudentRow& s : report.students()) {
-        appendStudent(out, s, ++index);
-        write(out);
-        out.clear();
-    }
+        "<h2>Every student, verb by verb</h2>\n<p>A student's name in the class table shows "
+        "every pick and typed answer. Right answers in green, wrong ones in red and struck "
+        "through; a dashed pick was made when the lesson was stopped.</p>\n"
+        "<div id=\"details\"></div>\n";
+    write(out);
+    out.clear();
+    appendData(out, report, write);
 
     if (!report.skipped().empty()) {
         out += "<h2>Files not read</h2>\n<ul id=\"skipped\">\n";

@@ -26,6 +26,7 @@ std::string padRight(std::string text, std::size_t columns) {
 }
 
 std::string firstTryText(int right, int answered) {
+    if (answered == 0) return "  no answers";
     return padLeft(std::to_string(right) + "/" + std::to_string(answered), 7) +
            padLeft(std::to_string(percentOf(right, answered)) + "%", 5);
 }
@@ -94,6 +95,76 @@ void appendHardest(std::string& out, const ClassReport& report, Question questio
     }
 }
 
+// One row of the averages table.
+std::string summaryLine(const GroupSummary& g, const std::string& title) {
+    std::string line = padRight(title, 8) + padLeft(std::to_string(g.students), 10);
+    if (g.answered == 0) return line + "  no answers yet\n";
+    char figures[160];
+    std::snprintf(figures, sizeof figures, " %10.1f %10.1f %9d%%", g.averageScore(),
+                  g.averageVerbsCompleted(), percentOf(g.firstTries.right, g.firstTries.answered));
+    line += figures;
+    Question hardest = Question::Spelling;
+    if (g.hardestQuestion(hardest)) line += "  " + std::string(questionName(hardest));
+    return line + '\n';
+}
+
+void appendAverages(std::string& out, const ClassReport& report) {
+    out += "\nAverages of the students who answered at least one question:\n";
+    out += "Section   Students  Avg score  Avg verbs  First try  Hardest question\n";
+    out += "-------- --------- ---------- ---------- ----------  ----------------\n";
+    const std::vector<GroupSummary> sections = report.sectionSummaries();
+    if (sections.size() > 1) {
+        for (const GroupSummary& g : sections) {
+            out += summaryLine(g, g.section.empty() ? std::string("(none)") : fitted(g.section, 8));
+        }
+    }
+    const GroupSummary whole = report.classSummary();
+    out += summaryLine(whole, "Class");
+    Question hardest = Question::Spelling;
+    if (whole.hardestQuestion(hardest)) {
+        out += "The class found the " + std::string(questionName(hardest)) + " question hardest: " +
+               std::to_string(percentOf(whole.byQuestion[static_cast<int>(hardest)].right,
+                                        whole.byQuestion[static_cast<int>(hardest)].answered)) +
+               "% right at the first try.\n";
+    }
+    if (const int left = report.answeredNothing(); left > 0) {
+        out += std::to_string(left) + (left == 1 ? " student" : " students") +
+               " stopped before the first answer, left out of the averages.\n";
+    }
+}
+
+// Words wrapped to the terminal after a fixed start.
+void appendWrapped(std::string& out, std::string head, std::string_view words) {
+    const std::size_t indent = head.size();
+    std::string line = std::move(head);
+    std::size_t at = 0;
+    while (at < words.size()) {
+        std::size_t end = words.find(", ", at);
+        end = end == words.npos ? words.size() : end + 2;
+        const std::string_view word = words.substr(at, end - at);
+        if (line.size() > indent && line.size() + word.size() > kLineColumns + 1) {
+            while (line.ends_with(' ')) line.pop_back();
+            out += line + '\n';
+            line = std::string(indent, ' ');
+        }
+        line += word;
+        at = end;
+    }
+    out += line + '\n';
+}
+
+void appendToPractise(std::string& out, const ClassReport& report) {
+    out += "\nVerbs to practise (a question not right at the first try):\n";
+    bool any = false;
+    for (const StudentRow& s : report.students()) {
+        if (s.toPractise.empty()) continue;
+        any = true;
+        appendWrapped(out, fitted(s.loginName, 8) + ' ' + fitted(s.section, 4) + ' ',
+                      verbsToPractiseText(s));
+    }
+    if (!any) out += "  none.\n";
+}
+
 }  // namespace
 
 std::string renderText(const ClassReport& report) {
@@ -104,23 +175,30 @@ std::string renderText(const ClassReport& report) {
         out += ", " + std::to_string(report.skipped().size()) +
                (report.skipped().size() == 1 ? " file skipped" : " files skipped");
     }
-    out += "\n\n";
+    out += "\n";
+    if (const std::size_t empty = report.emptyLessons().size(); empty > 0) {
+        out += std::to_string(empty) + (empty == 1 ? " lesson was" : " lessons were") +
+               " stopped before anyone logged in (" + fileNameText(report.emptyLessons()[0]) +
+               (empty > 1 ? ", ..." : "") + ").\n";
+    }
+    out += "\n";
     appendStudents(out, report);
 
-    long long total = 0;
     int finished = 0;
-    for (const StudentRow& s : report.students()) {
-        total += s.score;
-        finished += s.stopped ? 0 : 1;
-    }
+    for (const StudentRow& s : report.students()) finished += s.stopped ? 0 : 1;
     if (count > 0) {
-        char line[512];
-        std::snprintf(line, sizeof line, "\nAverage score %.1f; %d of %zu lessons finished",
-                      static_cast<double>(total) / static_cast<double>(count), finished, count);
-        out += line;
-        out += finished == static_cast<int>(count) ? ".\n" : ", the others stopped with F10.\n";
+        // Appended piece by piece: g++ 12 at -O3 warns (-Wrestrict) on "\n" + to_string().
+        out += '\n';
+        out += std::to_string(finished);
+        out += " of " + std::to_string(count);
+        out += finished == static_cast<int>(count)
+                   ? " lessons finished.\n"
+                   : " lessons finished, the others stopped with F10.\n";
+        appendAverages(out, report);
     }
+    if (count == 0) return out;
     for (const Question question : kQuestions) appendHardest(out, report, question);
+    appendToPractise(out, report);
     return out;
 }
 

@@ -4,14 +4,14 @@
 
 #include <string_view>
 
-#include "pc/codepage857.h"
+#include "records/score_format.h"
 
 namespace zafirek {
 namespace {
 
 constexpr std::string_view kSavingMessage = "SAVING SCORES ...";
-constexpr std::string_view kScoreFileEnding = ".ZF2";
-constexpr int kZoneColumns = 14;
+// The lesson keeps as many log lines as the file holds.
+static_assert(score_format::kLogLines == kWordLogLines);
 
 // The file as it is built in memory before the one write that puts it on disk.
 class ScoreFileText {
@@ -20,10 +20,9 @@ public:
         bytes_ += text;
         columnCount_ += text.size();
     }
-    // Between 1 and 14 blanks: text ending on a zone boundary gets a whole zone.
-    void nextZone() { write(std::string(kZoneColumns - columnCount_ % kZoneColumns, ' ')); }
+    void nextZone() { write(std::string(score_format::zoneBlanks(columnCount_), ' ')); }
     void endLine() {
-        bytes_ += "\r\n";
+        bytes_ += score_format::kLineEnd;
         columnCount_ = 0;
     }
     const std::string& bytes() const { return bytes_; }
@@ -33,38 +32,9 @@ private:
     size_t columnCount_ = 0;
 };
 
-// One character of the name on disk. Plain ASCII arithmetic, so no locale can
-// turn i into anything but I; everything that could make the name a path, a
-// wildcard or a device goes to "_".
-char diskNameCharacter(char typed) {
-    const auto code = static_cast<unsigned char>(typed);
-    if (code >= 'a' && code <= 'z') return static_cast<char>(code - 'a' + 'A');
-    if ((code >= 'A' && code <= 'Z') || (code >= '0' && code <= '9') || code == '-' ||
-        code == '_') {
-        return typed;
-    }
-    // A Turkish letter, either case, as its plain capital.
-    const char plain = pc::plainLetter(code);
-    if (plain == '\0') return '_';
-    return plain >= 'a' && plain <= 'z' ? static_cast<char>(plain - 'a' + 'A') : plain;
-}
-
-std::string_view sectionLetter(const Player& player) {
-    const std::string_view section = player.section;
-    return section.empty() ? section : section.substr(section.size() - 1);
-}
-
-std::string_view nameStart(const Player& player) {
-    return std::string_view(player.loginName).substr(0, 5);
-}
-
 std::string diskFileName(const LessonState& state) {
     const Player& first = state.roster[1];
-    std::string name = "!";
-    for (const char c : sectionLetter(first)) name += diskNameCharacter(c);
-    for (const char c : nameStart(first)) name += diskNameCharacter(c);
-    name += kScoreFileEnding;
-    return name;
+    return score_format::diskFileName(first.section, first.loginName);
 }
 
 // The two header accumulators as one save leaves them.
@@ -94,7 +64,7 @@ std::string fileBytes(const LessonState& state, const HeaderEntries& header, std
     file.write(state.pronunciationLegend);
     file.endLine();
 
-    for (int w = 1; w <= kWordLogLines; ++w) {
+    for (int w = 1; w <= score_format::kLogLines; ++w) {
         file.write(state.wordLog[w]);
         file.endLine();
     }
@@ -116,8 +86,8 @@ void appendPlayerEntries(HeaderEntries& header, const LessonState& state, Consol
     console.stepBoundary();
     header.namesAndSections += player.loginName + player.section;
     console.stepBoundary();
-    header.overallScores +=
-        "OVERALL SCORES FOR " + player.loginName + ": " + numberText(player.score);
+    header.overallScores += std::string(score_format::kScoreMarker) + player.loginName +
+                            std::string(score_format::kScoreSeparator) + numberText(player.score);
 }
 
 // Builds the file and puts it on disk in one platform call. No key is read
@@ -144,11 +114,7 @@ int writeScoreFile(LessonState& state, const HeaderEntries& header, Console& con
 
 std::string scoreFileName(const LessonState& state) {
     const Player& first = state.roster[1];
-    std::string name = "!";
-    name += sectionLetter(first);
-    name += nameStart(first);
-    name += kScoreFileEnding;
-    return name;
+    return score_format::fileName(first.section, first.loginName);
 }
 
 void saveScores(LessonState& state, Console& console) {

@@ -6,18 +6,18 @@
 #include <optional>
 
 #include "catalogue/verb_catalogue.h"
+#include "records/score_format.h"
 
 namespace zafirek {
 namespace {
 
-constexpr std::string_view kScoreMarker = "OVERALL SCORES FOR ";
-constexpr std::string_view kFileEnding = ".ZF2";
-constexpr std::size_t kZoneColumns = 14;
-constexpr std::size_t kDateAt = 14;
-constexpr std::size_t kTimeAt = 28;
-constexpr std::size_t kNamesAt = 42;
-constexpr std::size_t kScoreBlanks = 40;
-constexpr int kLogLines = kScoreFileLines - 2;
+using score_format::kDateAt;
+using score_format::kLogLines;
+using score_format::kNamesAt;
+using score_format::kScoreMarker;
+using score_format::kTimeAt;
+using score_format::kZoneColumns;
+constexpr std::size_t kScoreBlanks = score_format::kScoreLeadBlanks;
 
 struct Failure {
     std::string reason;
@@ -43,28 +43,6 @@ bool matchesPattern(std::string_view text, std::string_view pattern) {
         if (pattern[i] == 'D' ? !isDigit(text[i]) : text[i] != pattern[i]) return false;
     }
     return true;
-}
-
-const std::string& legendLine() {
-    static const std::string line = [] {
-        std::string line(kSpellingLegend);
-        line += std::string(kZoneColumns - line.size() % kZoneColumns, ' ');
-        line += kNumberLegend;
-        line += std::string(kZoneColumns - line.size() % kZoneColumns, ' ');
-        line += kPronunciationLegend;
-        return line;
-    }();
-    return line;
-}
-
-// " 17. " as the lesson driver begins line 17; held once for every line.
-const std::string& wordStart(int wordNumber) {
-    static const std::vector<std::string> starts = [] {
-        std::vector<std::string> texts;
-        for (int w = 0; w <= kLogLines; ++w) texts.push_back(" " + std::to_string(w) + ". ");
-        return texts;
-    }();
-    return starts[wordNumber];
 }
 
 std::optional<std::string> whyNotText(std::string_view bytes) {
@@ -101,7 +79,10 @@ std::optional<SavedScore> parseScoreEntry(std::string_view entry) {
     const std::size_t digitCount = entry.size() - digitsAt;
     if (digitCount == 0 || digitCount > 18 || digitsAt < 3) return std::nullopt;
     const char sign = entry[digitsAt - 1];
-    if ((sign != ' ' && sign != '-') || entry.substr(digitsAt - 3, 2) != ": ") return std::nullopt;
+    if ((sign != ' ' && sign != '-') ||
+        entry.substr(digitsAt - 3, 2) != score_format::kScoreSeparator) {
+        return std::nullopt;
+    }
     if (digitCount > 1 && entry[digitsAt] == '0') return std::nullopt;
     long long value = 0;
     for (const char c : entry.substr(digitsAt)) value = value * 10 + (c - '0');
@@ -116,7 +97,8 @@ void parseHeader(std::string_view line, ScoreFileRecord& record) {
     if (line.size() < kNamesAt) throw Failure{"header: too short"};
     const std::string_view nameZone = line.substr(0, kDateAt);
     const std::string_view fileName = nameZone.substr(0, nameZone.find_last_not_of(' ') + 1);
-    if (!fileName.starts_with('!') || !fileName.ends_with(kFileEnding)) {
+    if (!fileName.starts_with(score_format::kNameStart) ||
+        !fileName.ends_with(score_format::kNameEnding)) {
         throw Failure{"header: no score file name at the start"};
     }
     record.fileName = fileName;
@@ -134,8 +116,9 @@ void parseHeader(std::string_view line, ScoreFileRecord& record) {
     const std::string_view rest = line.substr(kNamesAt);
     const std::size_t scoresAt = rest.find(kScoreMarker);
     if (scoresAt == rest.npos) {
-        // Either accumulator may still be empty when F10 came before the login.
-        if (allBlanks(rest)) throw Failure{"no student logged in before the lesson was stopped"};
+        // Both accumulators are still empty when F10 came before the login:
+        // the file of a lesson nobody logged in to, named "!.ZF2".
+        if (allBlanks(rest) && record.fileName == score_format::fileName("", "")) return;
         throw Failure{"header: no \"OVERALL SCORES FOR\" entry"};
     }
     // The 40 blanks of the accumulator start on a zone boundary.
@@ -177,11 +160,7 @@ void parseHeader(std::string_view line, ScoreFileRecord& record) {
         }
         if (!repeated) continue;
         const std::string_view section = unit.substr(record.loginName.size());
-        std::string expected = "!";
-        if (!section.empty()) expected += section.back();
-        expected += std::string_view(record.loginName).substr(0, 5);
-        expected += kFileEnding;
-        if (expected != record.fileName) continue;
+        if (score_format::fileName(section, record.loginName) != record.fileName) continue;
         record.section = section;
         return;
     }
@@ -200,9 +179,10 @@ struct LogCursor {
 };
 
 bool isRightPick(Question question, int option, const ListedVerb& verb) {
-    if (question == Question::Spelling) return option == verb.spellingCode;
-    return option == verb.pronunciationCode ||
-           (verb.altPronunciationCode != 0 && option == verb.altPronunciationCode);
+    if (question == Question::Spelling)
+        return score_format::isRightSpelling(option, verb.spellingCode);
+    return score_format::isRightPronunciation(option, verb.pronunciationCode,
+                                              verb.altPronunciationCode);
 }
 
 // The picks of one question up to and including the right one; false when the
@@ -222,9 +202,9 @@ bool parsePicks(LogCursor& log, Question question, const ListedVerb& verb, std::
             picks.push_back(pick);
             return false;
         }
-        if (log.take("RIGHT//")) {
+        if (log.take(score_format::kRight)) {
             pick.verdict = Verdict::Right;
-        } else if (log.take("WRONG//")) {
+        } else if (log.take(score_format::kWrong)) {
             pick.verdict = Verdict::Wrong;
         } else {
             throw where.failure("a " + std::string(name) + " pick without RIGHT// or WRONG//");
@@ -241,11 +221,12 @@ bool parsePicks(LogCursor& log, Question question, const ListedVerb& verb, std::
     return false;
 }
 
-std::vector<std::string> splitAttempts(std::string_view typed, std::string_view answer) {
-    // Most verbs are typed once, with no blank.
-    if (typed.find(' ') == typed.npos) return {std::string(typed)};
+// `typed` (without the blank after the last attempt) cut into wrong attempts:
+// every blank ends one, except that a wrong attempt is never the right answer
+// (the program takes that and asks no more), so such a piece keeps its blank
+// and the next piece, or, as the last piece, joins the one before it.
+std::vector<std::string> wrongAttempts(std::string_view typed, std::string_view answer) {
     std::vector<std::string_view> pieces;
-    // `typed` without its last blank: n blanks part n + 1 pieces, empty ones included.
     for (std::size_t start = 0;;) {
         const std::size_t blank = typed.find(' ', start);
         pieces.emplace_back(typed.substr(start, blank == typed.npos ? typed.npos : blank - start));
@@ -255,12 +236,35 @@ std::vector<std::string> splitAttempts(std::string_view typed, std::string_view 
     std::vector<std::string> attempts;
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         std::string attempt(pieces[i]);
-        while (attempt == answer && i + 1 < pieces.size()) {
+        if (attempt == answer && i + 1 < pieces.size()) {
             attempt += ' ';
             attempt += pieces[++i];
+        } else if (attempt == answer && !attempts.empty()) {
+            attempts.back() += ' ';
+            attempts.back() += attempt;
+            continue;
         }
         attempts.push_back(std::move(attempt));
     }
+    return attempts;
+}
+
+// The attempts of a typed text that ends with the blank after the last one.
+// The verb was finished when the text ends with the right answer as an attempt
+// of its own: the whole text, or after a blank, with wrong attempts before it
+// that are not the answer alone. That never depends on how the blanks of the
+// wrong attempts are read.
+std::vector<std::string> splitAttempts(std::string_view typedText, std::string_view answer,
+                                       bool& complete) {
+    const std::string_view typed = typedText.substr(0, typedText.size() - 1);
+    const std::size_t before = typed.size() >= answer.size() ? typed.size() - answer.size() : 0;
+    const std::string_view wrong = typed.substr(0, before > 0 ? before - 1 : 0);
+    complete = typed.ends_with(answer) &&
+               (typed.size() == answer.size() || (typed[before - 1] == ' ' && wrong != answer));
+    if (!complete) return wrongAttempts(typed, answer);
+    std::vector<std::string> attempts;
+    if (typed.size() > answer.size()) attempts = wrongAttempts(wrong, answer);
+    attempts.emplace_back(answer);
     return attempts;
 }
 
@@ -269,16 +273,14 @@ VerbEntry parseLogLine(std::string_view line, int wordNumber, const ListedVerb& 
     VerbEntry entry;
     entry.wordNumber = wordNumber;
     LogCursor log{line};
-    if (!log.take(wordStart(wordNumber)))
+    if (!log.take(score_format::wordStart(wordNumber)))
         throw where.failure("does not begin with its word number");
     if (!parsePicks(log, Question::Spelling, verb, entry.spelling, where)) return entry;
     if (!parsePicks(log, Question::Pronunciation, verb, entry.pronunciation, where)) return entry;
     entry.typedText = line.substr(log.at);
     if (entry.typedText.empty()) return entry;
     if (!entry.typedText.ends_with(' ')) throw where.failure("a typed answer without its blank");
-    entry.attempts = splitAttempts(
-        std::string_view(entry.typedText).substr(0, entry.typedText.size() - 1), verb.answer);
-    entry.complete = entry.attempts.back() == verb.answer;
+    entry.attempts = splitAttempts(entry.typedText, verb.answer, entry.complete);
     return entry;
 }
 
@@ -298,10 +300,10 @@ std::vector<ListedVerb> loadListedVerbs() {
 ScoreFileRecord parse(std::string_view bytes) {
     if (const std::optional<std::string> why = whyNotText(bytes)) throw Failure{*why};
     const std::vector<std::string_view> lines = splitLines(bytes);
-    if (lines.size() != static_cast<std::size_t>(kScoreFileLines)) {
+    if (lines.size() != static_cast<std::size_t>(score_format::kLines)) {
         throw Failure{std::to_string(lines.size()) + " lines, not 102"};
     }
-    if (lines[1] != legendLine()) throw Failure{"no legend line (line 2)"};
+    if (lines[1] != score_format::legendLine()) throw Failure{"no legend line (line 2)"};
     ScoreFileRecord record;
     parseHeader(lines[0], record);
 
@@ -318,6 +320,7 @@ ScoreFileRecord parse(std::string_view bytes) {
         if (w > static_cast<int>(verbs.size()))
             throw where.failure("a log line after the last verb");
         if (ended) throw where.failure("a log line after one that was never finished");
+        if (!record.loggedIn()) throw where.failure("a log line, but nobody logged in");
         record.verbs.push_back(parseLogLine(line, w, verbs[w - 1]));
         ended = !record.verbs.back().complete;
     }

@@ -27,11 +27,14 @@ struct VerbEntry {
     std::vector<Pick> pronunciation;
     // What the log holds after the second "RIGHT//", byte for byte.
     std::string typedText;
-    // `typedText` cut into attempts: every blank ends one, except that an
-    // attempt cannot be the right answer before the last one (the program
-    // would have taken it), so such a piece keeps its blank and the next piece.
+    // `typedText` cut into attempts: every blank ends one, except that a
+    // wrong attempt is never the right answer (the program would have taken
+    // it), so such a piece keeps its blank and the next piece, or the last
+    // one joins the piece before it.
     std::vector<std::string> attempts;
-    bool complete = false;  // all three questions answered right
+    // All three questions answered right: the typed text ends with the answer
+    // as an attempt of its own.
+    bool complete = false;
 };
 
 struct SavedScore {
@@ -40,14 +43,15 @@ struct SavedScore {
 };
 
 struct ScoreFileRecord {
-    std::string fileName;  // as line 1 holds it, the letters as typed
-    std::string date;      // MM-DD-YYYY of the last save
-    std::string time;      // HH:MM:SS
-    std::string loginName;
+    std::string fileName;   // as line 1 holds it, the letters as typed
+    std::string date;       // MM-DD-YYYY of the last save
+    std::string time;       // HH:MM:SS
+    std::string loginName;  // empty: F10 came before anyone logged in ("!.ZF2")
     std::string section;
     std::vector<SavedScore> saves;  // one per save of the run, oldest first
     std::vector<VerbEntry> verbs;   // the verbs begun, word 1 onward
 
+    bool loggedIn() const { return !loginName.empty(); }
     long long score() const { return saves.empty() ? 0 : saves.back().score; }
     int verbsCompleted() const;
     // The question the stop screen showed: the last verb begun (0 for none),

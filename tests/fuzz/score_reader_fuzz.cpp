@@ -17,17 +17,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const zafirek::ScoreFileRecord& record = reading.record;
-    if (record.saves.empty() || record.verbs.size() > zafirek::listedVerbs().size()) std::abort();
+    // A lesson nobody logged in to has no verbs; any other has its scores.
+    if (!record.loggedIn() && !record.verbs.empty()) std::abort();
+    if (record.loggedIn() && record.saves.empty()) std::abort();
+    if (record.verbs.size() > zafirek::listedVerbs().size()) std::abort();
     for (std::size_t i = 0; i < record.verbs.size(); ++i) {
         if (record.verbs[i].wordNumber != static_cast<int>(i) + 1) std::abort();
     }
     zafirek::ClassReport report(true);
     report.add("fuzz", record, bytes);
     report.finish();
-    if (report.students()[0].detail().size() != record.verbs.size()) std::abort();
+    if (report.students().size() + report.emptyLessons().size() != 1) std::abort();
+    if (record.loggedIn() && report.students()[0].detail().size() != record.verbs.size())
+        std::abort();
     (void)zafirek::renderText(report);
     (void)zafirek::renderStudentsCsv(report);
     (void)zafirek::renderVerbsCsv(report);
+    (void)zafirek::renderSectionsCsv(report);
+    zafirek::renderAnswersCsv(report, [](std::string_view) {});
     (void)zafirek::renderHtml(report);
     return 0;
 }

@@ -3,7 +3,8 @@
 // Checked at every call the program makes to its host: the cursor on the
 // grid and every pixel one of the four colours; at every save: a plain name
 // and 102 lines ending in CR LF, the legend line and the word numbers where
-// they belong. When the stream has run out, an F10 follows: it must reach the
+// they belong, all by the score file's format, and the class report's reader
+// takes the file. When the stream has run out, an F10 follows: it must reach the
 // stop screen and the teacher's menu (or, fired already, do nothing), with
 // an Enter after it to end a line entry in progress and, should the program
 // wait again before the menu, another to pass a failed save's report.
@@ -20,6 +21,8 @@
 #include "lesson/lesson_driver.h"
 #include "pc/codepage857.h"
 #include "pc/keys.h"
+#include "records/score_format.h"
+#include "records/score_reader.h"
 #include "records/teacher_menu.h"
 #include "support/scripted_platform.h"
 #include "surface/screen_reader.h"
@@ -27,7 +30,7 @@
 namespace zafirek::fuzz {
 namespace {
 
-constexpr int kSaveLines = 102;
+constexpr int kSaveLines = score_format::kLines;
 // Longer than any pause, so that the stream's end is noticed only when the
 // program has nothing left to do but wait for keys or move the choice cursor.
 constexpr Ticks kIdleTicks = 300'000;
@@ -41,10 +44,11 @@ bool isDiskNameCharacter(char c) {
 
 void checkSave(const std::string& name, const std::string& bytes) {
     const std::string from = "save of " + shown(name);
-    ZAFIREK_FUZZ_CHECK(name.size() >= 5 && name.size() <= 11 && name.front() == '!' &&
-                           name.compare(name.size() - 4, 4, ".ZF2") == 0,
+    const std::size_t ending = score_format::kNameEnding.size();
+    ZAFIREK_FUZZ_CHECK(name.size() <= 11 && score_format::isScoreFileName(name) &&
+                           name.ends_with(score_format::kNameEnding),
                        from);
-    for (std::size_t i = 1; i + 4 < name.size(); ++i) {
+    for (std::size_t i = 1; i + ending < name.size(); ++i) {
         ZAFIREK_FUZZ_CHECK(isDiskNameCharacter(name[i]), from + ": not a plain upper-case name");
     }
     std::vector<std::string_view> lines;
@@ -60,19 +64,21 @@ void checkSave(const std::string& name, const std::string& bytes) {
     ZAFIREK_FUZZ_CHECK(lines.size() == kSaveLines,
                        from + ": " + std::to_string(lines.size()) + " lines");
     // The header begins with the name as typed.
-    ZAFIREK_FUZZ_CHECK(lines[0].size() > name.size() && lines[0][0] == '!' &&
-                           lines[0].substr(name.size() - 4, 4) == ".ZF2",
-                       from + ": header " + shown(lines[0].substr(0, 20)));
-    const std::string legend = std::string(kSpellingLegend) + std::string(5, ' ') +
-                               std::string(kNumberLegend) + std::string(4, ' ') +
-                               std::string(kPronunciationLegend);
-    ZAFIREK_FUZZ_CHECK(lines[1] == legend, from + ": legend line " + shown(lines[1]));
-    for (int w = 1; w <= kSaveLines - 2; ++w) {
+    ZAFIREK_FUZZ_CHECK(
+        lines[0].size() > name.size() && lines[0].starts_with(score_format::kNameStart) &&
+            lines[0].substr(name.size() - ending, ending) == score_format::kNameEnding,
+        from + ": header " + shown(lines[0].substr(0, 20)));
+    ZAFIREK_FUZZ_CHECK(lines[1] == score_format::legendLine(),
+                       from + ": legend line " + shown(lines[1]));
+    for (int w = 1; w <= score_format::kLogLines; ++w) {
         const std::string_view line = lines[w + 1];
-        const std::string start = " " + std::to_string(w) + ". ";
+        const std::string& start = score_format::wordStart(w);
         ZAFIREK_FUZZ_CHECK(line.empty() || line.substr(0, start.size()) == start,
                            from + ": word line " + std::to_string(w) + " is " + shown(line));
     }
+    // Every file the program writes is one the report reads.
+    const ScoreFileReading reading = readScoreFile(bytes);
+    ZAFIREK_FUZZ_CHECK(reading.ok, from + ": the report refuses it: " + reading.reason);
 }
 
 // The scripted back end with every call checked.

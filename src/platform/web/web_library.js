@@ -7,7 +7,6 @@ mergeInto(LibraryManager.library, {
     lastTone: null,  // the oscillator queued last, while it has not ended
     waker: null,
     image: null,
-    downloadUrls: [],
     stats: { frames: 0, firstFrameMs: -1, lastFrameMs: -1, recentFramesMs: [] },
 
     // Audio may only start from a user's gesture: the first key makes the
@@ -81,54 +80,6 @@ mergeInto(LibraryManager.library, {
       }
       return ZafirekPage.reportLoading;
     },
-
-    // "Class report": the report of the files kept here opens in a new tab,
-    // as a page of its own that can be saved. Where the tab was refused, the
-    // link holds the report for the next click.
-    classReport: function (event, link, dir) {
-      if (link.dataset.ready) {
-        delete link.dataset.ready;
-        return;
-      }
-      event.preventDefault();
-      var view = window.open('', '_blank');
-      var files = ZafirekPage.storedNames(dir).map(function (name) {
-        return { name: name, bytes: FS.readFile(dir + '/' + name) };
-      });
-      ZafirekPage.reportHtml(files).then(function (html) {
-        if (ZafirekPage.reportUrl) URL.revokeObjectURL(ZafirekPage.reportUrl);
-        ZafirekPage.reportUrl = URL.createObjectURL(new Blob([html], { type: 'text/html' }));
-        if (view) {
-          view.location.replace(ZafirekPage.reportUrl);
-        } else {
-          link.href = ZafirekPage.reportUrl;
-          link.dataset.ready = 'yes';
-        }
-      }, function (error) {
-        if (view) view.close();
-        alert(error.message);
-      });
-    },
-
-    storedNames: function (dir) {
-      try {
-        return FS.readdir(dir).filter(function (name) {
-          return name.charAt(0) !== '.' && FS.isFile(FS.stat(dir + '/' + name).mode);
-        }).sort();
-      } catch (e) {
-        return [];
-      }
-    },
-
-    link: function (name, bytes) {
-      var url = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
-      ZafirekPage.downloadUrls.push(url);
-      var a = document.createElement('a');
-      a.href = url;
-      a.download = name;
-      a.textContent = name;
-      return a;
-    },
   },
 
   zafirek_present__deps: ['$ZafirekPage'],
@@ -200,59 +151,45 @@ mergeInto(LibraryManager.library, {
     });
   },
 
-  zafirek_mount_scores__deps: ['$ZafirekPage', '$IDBFS', '$FS'],
+  // Opens the browser's store of score files; the files themselves live in
+  // side_panel.js and page_storage.js, one record each.
+  zafirek_mount_scores__deps: ['$ZafirekPage', '$FS'],
   zafirek_mount_scores: function (dirPointer) {
     var dir = UTF8ToString(dirPointer);
     window.addEventListener('keydown', ZafirekPage.unlockAudio, true);
     return Asyncify.handleSleep(function (wakeUp) {
       try {
         FS.mkdir(dir);
-        FS.mount(IDBFS, {}, dir);
       } catch (e) {
         wakeUp({{{ cDefine('EIO') }}});
         return;
       }
-      FS.syncfs(true, function (error) {
-        wakeUp(error ? ZafirekPage.storageError(error) : 0);
-      });
+      ZafirekSide.start().then(function () { wakeUp(0); }, function () { wakeUp(0); });
     });
   },
 
-  zafirek_store_scores__deps: ['$ZafirekPage', '$FS'],
-  zafirek_store_scores: function () {
-    return Asyncify.handleSleep(function (wakeUp) {
-      FS.syncfs(false, function (error) {
-        wakeUp(error ? ZafirekPage.storageError(error) : 0);
-      });
-    });
-  },
-
-  // The page's list of stored score files, each a download under its own name.
-  zafirek_scores_changed__deps: ['$ZafirekPage', '$FS'],
-  zafirek_scores_changed: function (dirPointer, savedPointer) {
+  // Keeps the file the lesson has just written, as its own record.
+  zafirek_store_score__deps: ['$ZafirekPage', '$FS'],
+  zafirek_store_score: function (dirPointer, namePointer) {
     var dir = UTF8ToString(dirPointer);
-    var saved = UTF8ToString(savedPointer);
-    ZafirekPage.downloadUrls.forEach(function (url) { URL.revokeObjectURL(url); });
-    ZafirekPage.downloadUrls = [];
-    var names = ZafirekPage.storedNames(dir);
-    var report = document.getElementById('class-report');
-    report.onclick = function (event) { ZafirekPage.classReport(event, report, dir); };
-    var list = document.getElementById('score-list');
-    list.textContent = '';
-    names.forEach(function (name) {
-      var item = document.createElement('li');
-      item.appendChild(ZafirekPage.link(name, FS.readFile(dir + '/' + name)));
-      list.appendChild(item);
+    var name = UTF8ToString(namePointer);
+    return Asyncify.handleSleep(function (wakeUp) {
+      var bytes;
+      try {
+        bytes = FS.readFile(dir + '/' + name);
+      } catch (e) {
+        wakeUp({{{ cDefine('EIO') }}});
+        return;
+      }
+      ZafirekSide.keep(name, bytes).then(function (error) {
+        if (error) {
+          ZafirekSide.offerUnkept(name, bytes);  // the scores are never lost
+          wakeUp(ZafirekPage.storageError(error));
+        } else {
+          wakeUp(0);
+        }
+      });
     });
-    document.getElementById('scores').hidden = names.length === 0;
-    var savedLine = document.getElementById('saved');
-    savedLine.textContent = '';
-    if (saved && names.indexOf(saved) >= 0) {
-      savedLine.appendChild(document.createTextNode('Saved: '));
-      var a = ZafirekPage.link(saved, FS.readFile(dir + '/' + saved));
-      a.id = 'saved-link';
-      savedLine.appendChild(a);
-    }
   },
 
   // 0 when the page exists beside this one. A page opened from a disk cannot

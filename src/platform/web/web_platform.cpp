@@ -25,8 +25,7 @@ void zafirek_tone(double toneHz, double durationSeconds);
 void zafirek_wake();
 void zafirek_wait(double milliseconds);  // < 0: until woken
 int zafirek_mount_scores(const char* dir);
-int zafirek_store_scores();
-void zafirek_scores_changed(const char* dir, const char* savedName);
+int zafirek_store_score(const char* dir, const char* name);
 int zafirek_check_page(const char* page);
 void zafirek_open_page(const char* page);
 void zafirek_restore_display();
@@ -147,9 +146,10 @@ public:
         if (error != 0) return error;
         // Only a file that reached the browser's storage counts as saved; the
         // page offers it for download either way, so the scores are never lost.
-        const int storeError = zafirek_store_scores();
-        zafirek_scores_changed(kScoreDir, name.c_str());
-        return storeError;
+        // Where the browser can keep no files at all, the page says so at
+        // the start and offers each file instead. Sending it to a class
+        // folder is the page's business, after this.
+        return zafirek_store_score(kScoreDir, name.c_str());
     }
 
     int checkProgram(const std::string& name) override {
@@ -200,10 +200,9 @@ private:
 
 std::unique_ptr<Platform> openWebPlatform() {
     zafirek_offline_start();
-    // A folder that cannot be read back still takes new files; they are
-    // offered for download after every save.
+    // The page lists the files kept in the browser; a browser that keeps
+    // none still takes new files and offers each for download.
     if (zafirek_mount_scores(kScoreDir) == 0) ::chdir(kScoreDir);
-    zafirek_scores_changed(kScoreDir, "");
     return std::make_unique<WebPlatform>();
 }
 

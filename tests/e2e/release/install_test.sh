@@ -31,7 +31,9 @@ expected=(
     share/icons/hicolor/256x256/apps/zafirek2.png
     share/icons/hicolor/scalable/apps/zafirek2.svg
     share/doc/zafirek2/copyright
+    share/doc/zafirek2/README
     share/doc/zafirek2/changelog.gz
+    share/lintian/overrides/zafirek2
 )
 for program in "${programs[@]}"; do
     expected+=(bin/$program share/man/man1/$program.1.gz)
@@ -67,25 +69,32 @@ for program in "${programs[@]}"; do
     warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >"$work/page.txt") || fail "man $program"
     [ -z "$warnings" ] || fail "man $program warns: $warnings"
     grep -q "ZAFIREK-2 $version" "$work/page.txt" || fail "the manual page of $program does not name $version"
+    ! grep -q '(for example )' "$work/page.txt" || fail "the manual page of $program shows an empty example"
 done
 
-# --help and --version on standard output with status 0; anything else is the
-# usage on standard error with status 2. Neither needs a display or a terminal.
+# --help (-h) and --version on standard output with status 0; anything else
+# is named on standard error, then the usage, with status 2. Neither needs a
+# display or a terminal.
 for program in zafirek2 zafirek2-term; do
     run=$prefix/bin/$program
     out=$(env -u DISPLAY -u WAYLAND_DISPLAY "$run" --version </dev/null 2>"$work/err") || fail "$program --version: status $?"
     [ "$out" = "$program (ZAFIREK-2) $version" ] || fail "$program --version printed '$out'"
     [ ! -s "$work/err" ] || fail "$program --version wrote to standard error"
     out=$("$run" --help </dev/null 2>"$work/err") || fail "$program --help: status $?"
-    [ "$(head -1 <<<"$out")" = "Usage: $program [--help | --version]" ] || fail "$program --help printed '$out'"
+    [ "$(head -1 <<<"$out")" = "Usage: $program [-h | --help | --version]" ] || fail "$program --help printed '$out'"
     [ ! -s "$work/err" ] || fail "$program --help wrote to standard error"
-    for bad in -h --bogus lesson "--help --version"; do
+    short=$("$run" -h </dev/null 2>"$work/err") || fail "$program -h: status $?"
+    [ "$short" = "$out" ] && [ ! -s "$work/err" ] || fail "$program -h is not --help"
+    for bad in "--bogus|unknown option '--bogus'" "lesson|unexpected argument 'lesson'" \
+        "--help --version|unexpected argument '--version' after --help"; do
+        arguments=${bad%%|*} named="$program: ${bad#*|}"
         status=0
         # shellcheck disable=SC2086
-        "$run" $bad </dev/null >"$work/out" 2>"$work/err" || status=$?
-        [ "$status" = 2 ] || fail "$program $bad: status $status, not 2"
-        [ ! -s "$work/out" ] || fail "$program $bad wrote to standard output"
-        [ "$(cat "$work/err")" = "$out" ] || fail "$program $bad: the usage is not on standard error"
+        "$run" $arguments </dev/null >"$work/out" 2>"$work/err" || status=$?
+        [ "$status" = 2 ] || fail "$program $arguments: status $status, not 2"
+        [ ! -s "$work/out" ] || fail "$program $arguments wrote to standard output"
+        [ "$(head -1 "$work/err")" = "$named" ] || fail "$program $arguments: the first line is not '$named': $(cat "$work/err")"
+        [ "$(tail -n +2 "$work/err")" = "$out" ] || fail "$program $arguments: the usage does not follow"
     done
 done
 # The report tool takes folders and files as arguments, so only its --version.

@@ -1,7 +1,10 @@
 // Makes a folder of score files for the report benchmark and the browser
 // test: a few lessons played through the real program with the scripted back
 // end, then saved under many students' names by the program's own writer.
-//   zafirek_make_class FOLDER COUNT
+//   zafirek_make_class FOLDER COUNT [formulas]
+// With "formulas", names and typed answers hold what a spreadsheet could take
+// for a formula, after commas, semicolons and quotes too.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -61,6 +64,10 @@ constexpr const char* kClassNames[] = {
     "EBRU",
 };
 constexpr const char* kSections[] = {"OPA", "OPB", "OPC"};
+constexpr const char* kFormulaNames[] = {"EV;=1+1", "@SUM(1", "-2+3", "\"=A\",=B", "+1;-1", "A;@B"};
+constexpr const char* kFormulaAnswers[] = {"X;=1+1;", "=HYPERLINK(\"X\")", "A,+1",
+                                           "Q; @A",   "\"=1\";=2",         "-2+3"};
+bool formulas = false;
 
 unsigned nextRandom(unsigned& seed) {
     seed = seed * 1103515245u + 12345u;
@@ -89,7 +96,9 @@ Template playTemplate(int index) {
         if (nextRandom(seed) % 100 < 22) {
             p.wrongPronunciation[w] = {wrongOption(v.pronunciationCode, v.altPronunciationCode)};
         }
-        if (nextRandom(seed) % 100 < 25) {
+        if (formulas && w <= 6) {
+            p.wrongAnswers[w] = {kFormulaAnswers[(w + index) % 6]};
+        } else if (nextRandom(seed) % 100 < 25) {
             const std::string forms[] = {v.base + "ED", v.answer.substr(0, v.answer.size() - 1),
                                          v.answer + "ED", v.base + "D"};
             std::string form = forms[nextRandom(seed) % 4];
@@ -141,10 +150,11 @@ private:
 
 int main(int argc, char** argv) {
     using namespace zafirek;
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: zafirek_make_class FOLDER COUNT\n");
+    if (argc < 3 || argc > 4 || (argc == 4 && std::string(argv[3]) != "formulas")) {
+        std::fprintf(stderr, "usage: zafirek_make_class FOLDER COUNT [formulas]\n");
         return 2;
     }
+    formulas = argc == 4;
     const int count = std::atoi(argv[2]);
     constexpr int kTemplates = 24;
     std::vector<Template> templates;
@@ -160,7 +170,11 @@ int main(int argc, char** argv) {
         state.currentPlayer = 1;
         const Template& t = templates[i % kTemplates];
         std::string name;
-        if (count <= kClassSize) {
+        if (formulas) {
+            name = kFormulaNames[i % 6];
+            if (i >= 6) name += std::to_string(i / 6);
+            name.resize(std::min<std::size_t>(name.size(), 8));
+        } else if (count <= kClassSize) {
             name = kClassNames[i];
         } else {
             char numbered[16];

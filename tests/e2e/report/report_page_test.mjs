@@ -82,23 +82,68 @@ try {
       assert.deepEqual(names, [...names].sort((a, b) => a.localeCompare(b, 'tr')));
       assert.ok(names.indexOf('CEM') < names.indexOf('ÇAĞLA') && names.indexOf('ÇAĞLA') < names.indexOf('DEFNE'));
     }],
-    ['a student\'s verbs in detail, reached from the table', async () => {
+    ['averages per section and for the class, and what to practise', async () => {
+      const averages = await page.$$eval('#averages tbody tr', (rows) => rows.map((r) => r.cells[0].textContent));
+      assert.deepEqual(averages, ['OPA', 'OPB', 'OPC', 'Class']);
+      const hardest = await page.$$eval('#averages tbody tr', (rows) => rows.map((r) => r.cells[8].textContent.trim()));
+      for (const h of hardest) assert.match(h, /^(spelling|pronunciation|typed form)$/);
+      const practise = await column(columnOf('To practise'));
+      assert.ok(practise.some((n) => Number(n) > 0), practise.join(','));
+    }],
+    ['a student\'s verbs in detail, built when opened from the table', async () => {
+      assert.equal(await page.locator('details.student').count(), 0, 'no detail before it is opened');
       await page.locator('#class tbody a', { hasText: 'ELİF' }).click();
       const detail = page.locator('details.student', { hasText: 'ELİF' });
-      await detail.locator('summary').click();
-      await page.waitForFunction(() => [...document.querySelectorAll('details.student')].some((d) => d.open));
+      await detail.waitFor();
+      assert.ok(await detail.evaluate((d) => d.open));
       const rows = await detail.locator('table.detail tbody tr').count();
       assert.ok(rows >= 10, `rows: ${rows}`);
       assert.equal(await detail.locator('tr.unfinished').count(), 1, 'the lesson was stopped with F10');
       assert.ok(await detail.locator('i.w').count() > 0, 'wrong typed answers shown');
     }],
+    ['a verb nobody got right at the first try has a visible bar', async () => {
+      const zero = await page.$$eval('svg.chart rect.bar.zero', (bars) => bars.map((r) => r.getBoundingClientRect().height));
+      for (const height of zero) assert.ok(height >= 1, `height ${height}`);
+    }],
     ['nothing fetched, and the page prints on A4', async () => {
       assert.deepEqual(requests.filter((url) => !url.startsWith('file:')), []);
+      // As the browser does when the teacher prints: every student's detail.
+      await page.evaluate(() => window.dispatchEvent(new Event('beforeprint')));
+      assert.equal(await page.locator('details.student').count(), 30);
       const pdf = await page.pdf({ format: 'A4', printBackground: false });
       const pages = (pdf.toString('latin1').match(/\/Type\s*\/Page[^s]/g) || []).length;
       assert.ok(pages > 30, `pages: ${pages}`);  // every student starts a page
       const html = readFileSync(htmlFile, 'utf8');
       assert.doesNotMatch(html, /(src|href)=["']?(https?:|\/\/)/);
+      await page.evaluate(() => window.dispatchEvent(new Event('afterprint')));
+    }],
+    ['a large class shows one page of rows at a time, sorted as a whole', async () => {
+      const big = join(dir, 'big');
+      execFileSync('mkdir', [big]);
+      execFileSync(opts['make-class'], [big, '450']);
+      const bigFile = join(dir, 'big.html');
+      execFileSync(opts.report, ['--html', bigFile, big]);
+      const bigPage = await browser.context.newPage();
+      await bigPage.goto(pathToFileURL(bigFile).href);
+      await bigPage.waitForSelector('#page-text');
+      const visible = () => bigPage.$$eval('#class tbody tr', (rows) =>
+        rows.filter((r) => r.getBoundingClientRect().height > 0).map((r) => Number(r.cells[6].textContent)));
+      assert.equal((await visible()).length, 100);
+      const score = bigPage.locator('#class thead th').nth(6).locator('button');
+      await score.click();
+      await score.click();
+      await bigPage.waitForSelector('#class thead th:nth-child(7)[aria-sort="descending"]');
+      // Every row, in the order shown, as printing puts them all in the table.
+      await bigPage.evaluate(() => window.dispatchEvent(new Event('beforeprint')));
+      const all = await bigPage.$$eval('#class tbody tr', (rows) => rows.map((r) => Number(r.cells[6].textContent)));
+      assert.equal(all.length, 450);
+      await bigPage.evaluate(() => window.dispatchEvent(new Event('afterprint')));
+      assert.deepEqual(all, [...all].sort((a, b) => b - a));
+      assert.deepEqual(await visible(), all.slice(0, 100));
+      await bigPage.locator('.pager button[data-step="1"]').click();
+      await bigPage.waitForFunction(() => document.getElementById('page-text').textContent.startsWith('Rows 101 to 200'));
+      assert.deepEqual(await visible(), all.slice(100, 200));
+      await bigPage.close();
     }],
   ]);
 } finally {

@@ -13,12 +13,13 @@ for file in $(printf 'web/%s\n' $web_files) web-single/zafirek2.html; do
   test -s "$build_dir/$file" || { echo "missing $build_dir/$file" >&2; exit 1; }
 done
 
-# The one download: the folder, the single file and the README, under one
-# top folder named with the version.
+# The one download: the folder, the single file, the README and the licence,
+# under one top folder named with the version.
 cmake --build "$build_dir" --target web_zip
 zip=$(ls "$build_dir"/zafirek2-web-*.zip)
 top=$(basename "$zip" .zip)
 listing=$(cmake -E tar tf "$zip" | grep -v '/$' | sort)
-expected=$({ printf '%s\n' README.txt web-single/zafirek2.html; printf 'web/%s\n' $web_files; } | sed "s|^|$top/|" | sort)
+expected=$({ printf '%s\n' COPYING.txt README.txt web-single/zafirek2.html server/zafirek2-apache.conf \
+  server/zafirek2-settings.json; printf 'web/%s\n' $web_files; } | sed "s|^|$top/|" | sort)
 [ "$listing" = "$expected" ] || { printf 'the zip holds:\n%s\nnot:\n%s\n' "$listing" "$expected" >&2; exit 1; }
 grep -q "^ZAFIREK-2 ${top#zafirek2-web-} for web browsers" "$build_dir/web-zip/README.txt" || { echo "README without the version" >&2; exit 1; }

@@ -1,7 +1,9 @@
 // The class report in the browser page: after a lesson has saved its score
 // file, the "Class report" link beside the stored files opens the report of
-// those files, made by the program's own reader compiled with the page.
+// those files above the lesson in the same tab, made by the program's own
+// reader compiled with the page.
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
 import { launch, options, runChecks, screenHas, serve, waitForScreen } from './lib.mjs';
 import { turkishKeyboard, typeLine } from './keyboard.mjs';
 
@@ -28,13 +30,13 @@ try {
       await waitForScreen(page, tool, screenHas('YOUR CHOICE: ?'), "the teacher's menu");
       await page.waitForSelector('#class-report', { state: 'visible', timeout: 15_000 });
     }],
-    ['the link opens the class report of the stored files', async () => {
-      [report] = await Promise.all([
-        browser.context.waitForEvent('page', { timeout: 15_000 }),
-        page.click('#class-report'),
-      ]);
-      await report.waitForSelector('#class tbody tr', { timeout: 15_000 });
-      const cells = await report.$$eval('#class tbody tr', (rows) =>
+    ['the link opens the class report of the stored files in this tab', async () => {
+      const pagesBefore = browser.context.pages().length;
+      await page.click('#class-report');
+      await page.waitForSelector('#report-view', { state: 'visible', timeout: 15_000 });
+      report = page.frameLocator('#report-frame');
+      await report.locator('#class tbody tr').first().waitFor({ timeout: 15_000 });
+      const cells = await report.locator('#class tbody tr').evaluateAll((rows) =>
         rows.map((row) => [...row.cells].map((cell) => cell.textContent)));
       assert.equal(cells.length, 1);
       assert.equal(cells[0][0], 'AYŞE');
@@ -42,8 +44,13 @@ try {
       assert.equal(cells[0][5], '0 (F10)');
       assert.equal(cells[0][8], '!AAYSE.ZF2');
       assert.equal(await report.locator('svg.chart').count(), 3);
-      assert.ok((await report.title()).includes('class report'));
-      assert.match(report.url(), /^blob:/);
+      assert.ok((await report.locator('head title').textContent()).includes('class report'));
+      assert.equal(browser.context.pages().length, pagesBefore, 'no second tab');
+      const [saved] = await Promise.all([page.waitForEvent('download'), page.click('#report-save')]);
+      assert.equal(saved.suggestedFilename(), 'zafirek2-class-report.html');
+      assert.ok(readFileSync(await saved.path(), 'utf8').includes('!AAYSE.ZF2'));
+      await page.click('#report-close');
+      await page.waitForSelector('#report-view', { state: 'hidden', timeout: 15_000 });
     }],
     ['the lesson page goes on as before', async () => {
       await typeLine(page, '4');

@@ -67,8 +67,8 @@ export function chromiumPath() {
 }
 
 // Debian's Chromium with a fresh profile; never a browser of Playwright's own.
-// `device` (one of playwright-core's `devices`) stands in for the desktop window.
-export async function launch({ headless = true, userDataDir = null, device = null } = {}) {
+// `contextOptions` adds to Playwright's context options (httpCredentials, say).
+export async function launch({ headless = true, userDataDir = null, contextOptions = {} } = {}) {
   const profile = userDataDir || mkdtempSync(join(tmpdir(), 'zafirek-web-'));
   const args = [
     '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
@@ -83,7 +83,7 @@ export async function launch({ headless = true, userDataDir = null, device = nul
     acceptDownloads: true,
     viewport: { width: 1000, height: 700 },
     timeout: 60_000,
-    ...(device ? { ...device, defaultBrowserType: undefined } : {}),
+    ...contextOptions,
   });
   const close = async () => {
     await context.close();

@@ -37,14 +37,14 @@ const cachedFiles = (name) => page.evaluate(async (cacheName) => {
   return (await cache.keys()).map((request) => new URL(request.url).pathname.split('/').pop()).sort();
 }, name);
 
+// The class report over the kept files, shown above the lesson; its rows.
 async function openReport(from) {
-  const [report] = await Promise.all([
-    from.context().waitForEvent('page', { timeout: WAIT_MS }),
-    from.click('#class-report'),
-  ]);
-  await report.waitForSelector('#class tbody tr', { timeout: WAIT_MS });
-  const rows = await report.$$eval('#class tbody tr', (list) => list.map((row) => [...row.cells].map((cell) => cell.textContent)));
-  await report.close();
+  await from.click('#class-report');
+  const report = from.frameLocator('#report-frame');
+  await report.locator('#class tbody tr').first().waitFor({ timeout: WAIT_MS });
+  const rows = await report.locator('#class tbody tr').evaluateAll((list) =>
+    list.map((row) => [...row.cells].map((cell) => cell.textContent)));
+  await from.click('#report-close');
   return rows;
 }
 

@@ -229,6 +229,7 @@ await runChecks([
     await openPage();
     await waitForScreen(page, tool, title, 'the title screen in a new browser');
     assert.deepEqual(await scoreLinks(), [savedName]);
+    await page.click('#kept-count');  // the list is folded until opened
     const { name, bytes } = await download('#score-list a');
     assert.equal(name, savedName);
     assert.ok(bytes.equals(savedBytes), 'the same bytes as when saved');

@@ -275,11 +275,13 @@ async function assertFits(page, what) {
   assert.ok(box.left >= view.left - within && box.right <= view.left + view.width + within &&
     box.top >= view.top - within && box.bottom <= view.top + room + within, `${what}: ${JSON.stringify(f)}`);
   if (f.help) assert.ok(f.help.top >= box.bottom - within && f.help.bottom <= view.top + view.height + within, `${what}, help line: ${JSON.stringify(f)}`);
-  // A whole number of device pixels, the largest that fits, unless that
-  // would leave less than three quarters of what fits: then all of it.
+  // A whole number of device pixels, the largest that fits and leaves the
+  // side panel two lines above or a column beside it, unless that would
+  // leave less than three quarters of what fits: then all of it.
   const scale = box.width * f.ratio / 320;
   const fits = Math.min(view.width * f.ratio / 320, room * f.ratio / 200);
-  const whole = Math.floor(fits + 1e-9);
+  let whole = Math.floor(fits + 1e-9);
+  while (whole > 1 && room - 200 * whole / f.ratio < 88 && view.width - 320 * whole / f.ratio < 316) whole--;
   if (whole >= 0.75 * fits) {
     assert.ok(Math.abs(scale - whole) < 0.01, `${what}: scale ${scale} where ${fits} fits`);
   } else {
@@ -315,7 +317,7 @@ await runChecks([
   }],
 
   [`${opts.device}: the same lesson by taps and the device's keyboard, turned between verbs`, async () => {
-    const browser = await launch({ device });
+    const browser = await launch({ contextOptions: { ...device, defaultBrowserType: undefined } });
     try {
       const page = await browser.context.newPage();
       await page.addInitScript(lessonClock, [SPEEDUP, FIXED_TIME]);

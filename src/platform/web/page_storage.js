@@ -1,0 +1,272 @@
+// The score files kept in this browser: one IndexedDB record per file, and
+// the files still to send to the class folder in a second store. A save
+// writes its own two records in one transaction and nothing else, so no tab
+// can delete or rewind what another tab has saved. Without IndexedDB (some
+// private modes, locked-down profiles) the files live in this page only.
+var ZafirekStore = (function () {
+  var DB_NAME = 'zafirek2-scores';
+  var FILES = 'files';    // name -> { name, bytes, savedAt, version, sent }
+  var OUTBOX = 'outbox';  // name -> { name, bytes, version }
+  var LEGACY_DB = '/scores';  // the folder-wide store of earlier versions of the page
+  var LEGACY_STORE = 'FILE_DATA';
+
+  var store = {
+    kept: true,        // false: files cannot be kept in this browser
+    memory: new Map(), // the files of this page when they cannot be kept
+    memoryOutbox: new Map(),
+    db: null,
+    opened: null,
+  };
+  var counter = 0;
+
+  function indexedDBOrNull() {
+    try {
+      return typeof indexedDB === 'undefined' ? null : indexedDB;
+    } catch (e) {
+      return null;  // access itself may be refused
+    }
+  }
+
+  function newVersion() {
+    counter++;
+    return Date.now().toString(36) + '-' + counter + '-' + Math.random().toString(36).slice(2, 10);
+  }
+
+  function requestDone(request) {
+    return new Promise(function (resolve, reject) {
+      request.onsuccess = function () { resolve(request.result); };
+      request.onerror = function () { reject(request.error); };
+    });
+  }
+
+  // Runs `work(stores)` in one transaction; resolves with its result once committed.
+  function inTransaction(names, mode, work) {
+    return new Promise(function (resolve, reject) {
+      var transaction = store.db.transaction(names, mode);
+      var stores = {};
+      names.forEach(function (name) { stores[name] = transaction.objectStore(name); });
+      var result;
+      transaction.oncomplete = function () { resolve(result); };
+      transaction.onerror = function () { reject(transaction.error); };
+      transaction.onabort = function () { reject(transaction.error || new Error('aborted')); };
+      try {
+        result = work(stores);
+      } catch (e) {
+        try { transaction.abort(); } catch (ignored) { /* already done */ }
+        reject(e);
+      }
+    });
+  }
+
+  function openDatabase(factory) {
+    return new Promise(function (resolve, reject) {
+      var request = factory.open(DB_NAME, 1);
+      request.onupgradeneeded = function () {
+        var db = request.result;
+        if (!db.objectStoreNames.contains(FILES)) db.createObjectStore(FILES, { keyPath: 'name' });
+        if (!db.objectStoreNames.contains(OUTBOX)) db.createObjectStore(OUTBOX, { keyPath: 'name' });
+      };
+      request.onsuccess = function () {
+        var db = request.result;
+        // A newer page in another tab may upgrade; let it.
+        db.onversionchange = function () { db.close(); };
+        resolve(db);
+      };
+      request.onerror = function () { reject(request.error); };
+      request.onblocked = function () { /* waits for the other tab */ };
+    });
+  }
+
+  // Files kept by an earlier page, which stored the whole folder in one
+  // database: copied once into the per-file store, then that database goes.
+  function moveLegacyFiles(factory) {
+    return new Promise(function (resolve) {
+      var request;
+      try {
+        request = factory.open(LEGACY_DB);
+      } catch (e) {
+        resolve();
+        return;
+      }
+      var absent = false;
+      request.onupgradeneeded = function (event) {
+        // Opening created it: there was none. Abort so none is left behind.
+        if (event.oldVersion === 0) {
+          absent = true;
+          request.transaction.abort();
+        }
+      };
+      request.onerror = function () { resolve(); };
+      request.onsuccess = function () {
+        var legacy = request.result;
+        if (absent || !legacy.objectStoreNames.contains(LEGACY_STORE)) {
+          legacy.close();
+          resolve();
+          return;
+        }
+        var found = [];
+        var transaction = legacy.transaction([LEGACY_STORE], 'readonly');
+        var cursorRequest = transaction.objectStore(LEGACY_STORE).openCursor();
+        cursorRequest.onsuccess = function () {
+          var cursor = cursorRequest.result;
+          if (!cursor) return;
+          var key = String(cursor.key);
+          var value = cursor.value;
+          var name = key.slice(key.lastIndexOf('/') + 1);
+          if (key === LEGACY_DB + '/' + name && value && value.contents && name.charAt(0) !== '.') {
+            found.push({ name: name, bytes: new Uint8Array(value.contents),
+              savedAt: value.timestamp ? new Date(value.timestamp).getTime() : Date.now() });
+          }
+          cursor.continue();
+        };
+        transaction.oncomplete = function () {
+          legacy.close();
+          if (found.length === 0) {
+            resolve();
+            return;
+          }
+          inTransaction([FILES], 'readwrite', function (stores) {
+            found.forEach(function (file) {
+              stores[FILES].get(file.name).onsuccess = function (event) {
+                if (event.target.result) return;  // the newer store has its own
+                stores[FILES].put({ name: file.name, bytes: file.bytes, savedAt: file.savedAt,
+                  version: newVersion(), sent: false });
+              };
+            });
+          }).then(function () {
+            factory.deleteDatabase(LEGACY_DB);
+          }, function () { /* kept where it was; tried again next time */ }).then(resolve);
+        };
+        transaction.onerror = function () { legacy.close(); resolve(); };
+      };
+    });
+  }
+
+  // Resolves once the store can be used; `kept` says whether files survive the page.
+  store.open = function () {
+    if (store.opened) return store.opened;
+    var factory = indexedDBOrNull();
+    if (!factory) {
+      store.kept = false;
+      store.opened = Promise.resolve(false);
+      return store.opened;
+    }
+    store.opened = openDatabase(factory).then(function (db) {
+      store.db = db;
+      return moveLegacyFiles(factory);
+    }).then(function () {
+      // Lab profiles may be cleared under pressure; ask the browser to keep these.
+      try {
+        if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(function () {});
+      } catch (e) { /* not offered */ }
+      return true;
+    }, function () {
+      store.kept = false;
+      store.db = null;
+      return false;
+    });
+    return store.opened;
+  };
+
+  // Keeps one file, and queues it for the class folder when `queue` is set.
+  store.save = function (name, bytes, queue) {
+    var version = newVersion();
+    var copy = new Uint8Array(bytes);
+    if (!store.db) {
+      store.memory.set(name, { name: name, bytes: copy, savedAt: Date.now(), version: version, sent: false });
+      if (queue) store.memoryOutbox.set(name, { name: name, bytes: copy, version: version });
+      return Promise.resolve(version);
+    }
+    return inTransaction([FILES, OUTBOX], 'readwrite', function (stores) {
+      stores[FILES].put({ name: name, bytes: copy, savedAt: Date.now(), version: version, sent: false });
+      if (queue) stores[OUTBOX].put({ name: name, bytes: copy, version: version });
+      return version;
+    });
+  };
+
+  // Every kept file, sorted by name.
+  function byName(a, b) {
+    return a.name < b.name ? -1 : a.name > b.name ? 1 : 0;
+  }
+
+  store.list = function () {
+    if (!store.db) return Promise.resolve(Array.from(store.memory.values()).sort(byName));
+    return inTransaction([FILES], 'readonly', function (stores) {
+      var files = [];
+      stores[FILES].openCursor().onsuccess = function (event) {
+        var cursor = event.target.result;
+        if (!cursor) return;
+        files.push(cursor.value);
+        cursor.continue();
+      };
+      return files;
+    }).then(function (files) { return files.sort(byName); });
+  };
+
+  // The files still to send, sorted by name.
+  store.waiting = function () {
+    if (!store.db) return Promise.resolve(Array.from(store.memoryOutbox.values()).sort(byName));
+    return inTransaction([OUTBOX], 'readonly', function (stores) {
+      var entries = [];
+      stores[OUTBOX].openCursor().onsuccess = function (event) {
+        var cursor = event.target.result;
+        if (!cursor) return;
+        entries.push(cursor.value);
+        cursor.continue();
+      };
+      return entries;
+    }).then(function (entries) { return entries.sort(byName); });
+  };
+
+  // The class folder took `entry`: it leaves the queue, and the kept file is
+  // marked sent, unless a newer save of the same name came meanwhile.
+  store.markSent = function (entry) {
+    if (!store.db) {
+      var queued = store.memoryOutbox.get(entry.name);
+      if (queued && queued.version === entry.version) store.memoryOutbox.delete(entry.name);
+      var file = store.memory.get(entry.name);
+      if (file && file.version === entry.version) file.sent = true;
+      return Promise.resolve();
+    }
+    return inTransaction([FILES, OUTBOX], 'readwrite', function (stores) {
+      stores[OUTBOX].get(entry.name).onsuccess = function (event) {
+        var queued = event.target.result;
+        if (queued && queued.version === entry.version) stores[OUTBOX].delete(entry.name);
+      };
+      stores[FILES].get(entry.name).onsuccess = function (event) {
+        var file = event.target.result;
+        if (file && file.version === entry.version && !file.sent) {
+          file.sent = true;
+          stores[FILES].put(file);
+        }
+      };
+    });
+  };
+
+  // Removes from this browser the files the class folder has; resolves with their names.
+  store.removeSent = function () {
+    if (!store.db) {
+      var gone = [];
+      store.memory.forEach(function (file, name) {
+        if (file.sent) gone.push(name);
+      });
+      gone.forEach(function (name) { store.memory.delete(name); });
+      return Promise.resolve(gone);
+    }
+    return inTransaction([FILES], 'readwrite', function (stores) {
+      var removed = [];
+      stores[FILES].openCursor().onsuccess = function (event) {
+        var cursor = event.target.result;
+        if (!cursor) return;
+        if (cursor.value.sent) {
+          removed.push(cursor.value.name);
+          cursor.delete();
+        }
+        cursor.continue();
+      };
+      return removed;
+    });
+  };
+
+  return store;
+})();
