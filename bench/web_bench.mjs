@@ -15,9 +15,11 @@ const tool = opts['screen-text'];
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const fmt = (values) => `median ${median(values).toFixed(1)} min ${Math.min(...values).toFixed(1)} max ${Math.max(...values).toFixed(1)}`;
 
-function gzippedBytes(dir) {
-  return readdirSync(dir).reduce((sum, name) => sum + gzipSync(readFileSync(join(dir, name)), { level: 9 }).length, 0);
+function gzippedBytes(dir, names = readdirSync(dir)) {
+  return names.reduce((sum, name) => sum + gzipSync(readFileSync(join(dir, name)), { level: 9 }).length, 0);
 }
+const LESSON_FILES = ['zafirek2.html', 'zafirek2.js', 'zafirek2.wasm'];
+const REPORT_FILES = ['zafirek2-report.js', 'zafirek2-report.wasm'];
 
 // CPU seconds used so far by every process of the browser with this profile.
 function browserCpuSeconds(profile) {
@@ -50,7 +52,14 @@ const browser = await launch();
 const results = [];
 const report = (line) => { results.push(line); console.log(line); };
 
-report(`download size gzipped: folder ${gzippedBytes(opts['page-dir'])} bytes, single file ${gzippedBytes(opts['single-dir'])} bytes`);
+{
+  const dir = opts['page-dir'];
+  const lesson = gzippedBytes(dir, LESSON_FILES);
+  const others = readdirSync(dir).filter((name) => !LESSON_FILES.includes(name) && !REPORT_FILES.includes(name));
+  report(`download size gzipped: lesson (html, js, wasm) ${lesson} bytes (${lesson <= 100_000 ? 'within' : 'OVER'} the 100000 of the target), ` +
+    `class report module ${gzippedBytes(dir, REPORT_FILES)} bytes, service worker, manifest and icons ${gzippedBytes(dir, others)} bytes, ` +
+    `single file ${gzippedBytes(opts['single-dir'])} bytes`);
+}
 
 await loadTimes(browser, server.url + 'zafirek2.html', 2);  // warm the cache
 report(`load to first title frame (ms, 10 loads): ${fmt(await loadTimes(browser, server.url + 'zafirek2.html', 10))}`);

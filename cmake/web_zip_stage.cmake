@@ -5,7 +5,9 @@
 # who unpack the zip there.
 file(REMOVE_RECURSE "${STAGE}")
 file(MAKE_DIRECTORY "${STAGE}/web" "${STAGE}/web-single" "${STAGE}/server")
-foreach(file zafirek2.html zafirek2.js zafirek2.wasm)
+# The page, its class report module, and what makes it installable and offline.
+foreach(file zafirek2.html zafirek2.js zafirek2.wasm zafirek2-report.js zafirek2-report.wasm
+    zafirek2-sw.js zafirek2.webmanifest zafirek2-48.png zafirek2-256.png zafirek2.svg)
   file(COPY_FILE "${BINARY}/web/${file}" "${STAGE}/web/${file}")
 endforeach()
 file(COPY_FILE "${BINARY}/web-single/zafirek2.html" "${STAGE}/web-single/zafirek2.html")

@@ -54,6 +54,33 @@ TEST_F(KeyboardTest, PollFlushAndWaits) {
     EXPECT_EQ("Z", c().pollKey()) << "keys after the S stay waiting";
 }
 
+// A touch screen taps for any key and opens its keyboard for a letter or a
+// line, so every wait says which it takes before it sleeps.
+TEST_F(KeyboardTest, EveryWaitSaysWhatItTakes) {
+    const struct {
+        const char* what;
+        std::function<void()> wait;
+        InputKind kind;
+    } cases[] = {
+        {"any key", [&] { c().waitAnyKey(); }, InputKind::AnyKey},
+        {"a pause", [&] { c().pauseTicks(50'000'000); }, InputKind::None},
+        {"the letter S", [&] { c().waitForChar('S'); }, InputKind::Text},
+        {"the choice dwell", [&] { c().pollKeyFor(50'000'000); }, InputKind::AnyKey},
+        {"a line", [&] { c().readLine(""); }, InputKind::Text},
+        {"a pause again", [&] { c().pauseTicks(50'000'000); }, InputKind::None},
+        {"a number", [&] { c().readNumber(""); }, InputKind::Text},
+    };
+    p().setIdleLimit(1'000'000);
+    for (const auto& one : cases) {
+        EXPECT_THROW(one.wait(), ScriptExhausted) << one.what;
+        EXPECT_EQ(one.kind, p().inputKind()) << one.what;
+    }
+    // The kind holds only while the program waits: a wait that ends at once says nothing new.
+    p().type(p().now(), "a");
+    c().waitAnyKey();
+    EXPECT_EQ(InputKind::Text, p().inputKind());
+}
+
 TEST_F(KeyboardTest, ScriptRunsOutInsteadOfHanging) {
     EXPECT_THROW(c().waitAnyKey(), ScriptExhausted);
 }

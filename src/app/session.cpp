@@ -59,6 +59,7 @@ int runMain(Platform& platform) {
         // Leave the report up long enough to be read: a key or about 5 s.
         const Ticks deadline = platform.now() + 5 * kTicksPerSecond;
         std::string key;
+        platform.expectInput(InputKind::AnyKey);
         while (platform.now() < deadline && !platform.closeRequested() && !platform.takeKey(key)) {
             platform.waitUntil(deadline);
         }

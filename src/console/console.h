@@ -132,7 +132,7 @@ private:
 
     // keyboard internals
     void pumpKeys();
-    void waitForInput(Ticks deadline);
+    void waitForInput(Ticks deadline, InputKind kind);
     std::string takeQueued();
     std::string nextKeyForEntry();
     void eraseLastEntryByte(std::string& line, size_t& row25EndBytes);
@@ -153,6 +153,7 @@ private:
     int penY_ = 100;
     int penColour_ = 3;
 
+    InputKind inputKind_ = InputKind::None;  // what the platform was last told
     std::deque<std::string> typeAhead_;
     AbortState abortState_ = AbortState::Off;
     bool abortPending_ = false;

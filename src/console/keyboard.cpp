@@ -22,8 +22,12 @@ void Console::pumpKeys() {
     updateAbortReady();
 }
 
-void Console::waitForInput(Ticks deadline) {
+void Console::waitForInput(Ticks deadline, InputKind kind) {
     present();
+    if (kind != inputKind_) {
+        inputKind_ = kind;
+        platform_.expectInput(kind);
+    }
     if (platform_.closeRequested()) transferControl(ControlTransfer::Kind::Close);
     platform_.waitUntil(deadline);
     if (platform_.closeRequested()) transferControl(ControlTransfer::Kind::Close);
@@ -62,7 +66,7 @@ void Console::waitAnyKey() {
             typeAhead_.pop_front();
             return;
         }
-        waitForInput(kNoDeadline);
+        waitForInput(kNoDeadline, InputKind::AnyKey);
     }
 }
 
@@ -75,7 +79,7 @@ void Console::waitForChar(char c) {
             if (takeQueued() == wanted) return;
             stepBoundary();
         }
-        waitForInput(kNoDeadline);
+        waitForInput(kNoDeadline, InputKind::Text);
     }
 }
 
@@ -86,7 +90,7 @@ std::string Console::pollKeyFor(Ticks n) {
         stepBoundary();
         if (platform_.now() >= deadline) return {};
         if (!typeAhead_.empty()) return takeQueued();
-        waitForInput(deadline);
+        waitForInput(deadline, InputKind::AnyKey);
     }
 }
 
@@ -97,7 +101,7 @@ void Console::pauseTicks(Ticks n) {
     const Ticks deadline = platform_.now() + n;
     for (;;) {
         if (platform_.now() >= deadline) return;
-        waitForInput(deadline);
+        waitForInput(deadline, InputKind::None);
         pumpKeys();
         stepBoundary();
     }

@@ -19,7 +19,7 @@ std::string Console::nextKeyForEntry() {
     for (;;) {
         pumpKeys();
         if (!typeAhead_.empty()) return takeQueued();
-        waitForInput(kNoDeadline);
+        waitForInput(kNoDeadline, InputKind::Text);
     }
 }
 

@@ -34,6 +34,9 @@ struct LocalTime {
 // folder they work in no longer exists (removed while the program ran).
 inline constexpr int kFolderGone = -1;
 
+// What the program waits for: nothing (a pause), any key, or a letter or a line.
+enum class InputKind { None, AnyKey, Text };
+
 class Platform {
 public:
     virtual ~Platform() = default;
@@ -47,6 +50,8 @@ public:
     virtual Ticks now() = 0;
     // Sleeps until `deadline` (kNoDeadline: none) or until a key or a close request waits.
     virtual void waitUntil(Ticks deadline) = 0;
+    // What the waits from now on take; a touch screen needs it, other hosts ignore it.
+    virtual void expectInput(InputKind) {}
     // True once the user or the system asked the program to close (window close, SIGTERM).
     virtual bool closeRequested() = 0;
     // Queues a square-wave tone behind any still sounding; returns at once.

@@ -77,6 +77,8 @@ public:
     int presentCount() const { return presentCount_; }
     const Pixels& lastPresented() const { return lastPresented_; }
     bool displayRestored() const { return displayRestored_; }
+    // What the program last said its waits take.
+    InputKind inputKind() const { return inputKind_; }
     size_t pendingEvents() const { return events_.size(); }
 
     // --- Platform -----------------------------------------------------------
@@ -84,6 +86,7 @@ public:
     bool takeKey(std::string& keyText) override;
     Ticks now() override { return now_; }
     void waitUntil(Ticks deadline) override;
+    void expectInput(InputKind kind) override { inputKind_ = kind; }
     bool closeRequested() override;
     void queueTone(double toneHz, Ticks durationTicks) override;
     void waitTonesDone() override;
@@ -102,6 +105,7 @@ private:
     void schedule(Event event);
 
     Ticks now_ = 0;
+    InputKind inputKind_ = InputKind::None;
     Ticks tickLimit_ = 10'000'000'000;
     Ticks idleLimit_ = 10'000'000;
     Ticks lastEventTick_ = 0;

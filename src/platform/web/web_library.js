@@ -42,20 +42,43 @@ mergeInto(LibraryManager.library, {
       return name === 'QuotaExceededError' ? {{{ cDefine('ENOSPC') }}} : {{{ cDefine('EIO') }}};
     },
 
-    // The class report of `files` ([{ name, bytes }]) as one HTML page, by
-    // the same reader and page as zafirek2-report. The only way to a report.
+    // The class report of `files` ({name, bytes: Uint8Array} each) as one
+    // HTML page, by the same reader and page as zafirek2-report. The report
+    // is a module of its own, loaded at its first use: the lesson's download
+    // stays the lesson's.
     reportHtml: function (files) {
-      return new Promise(function (resolve) {
+      return ZafirekPage.reportModule().then(function (report) {
         var encoder = new TextEncoder();
         files.forEach(function (file) {
           var nameBytes = encoder.encode(file.name);
-          var at = _zafirek_report_buffer(nameBytes.length + file.bytes.length);
-          HEAPU8.set(nameBytes, at);
-          HEAPU8.set(file.bytes, at + nameBytes.length);
-          _zafirek_report_add(nameBytes.length);
+          var at = report._zafirek_report_buffer(nameBytes.length + file.bytes.length);
+          report.HEAPU8.set(nameBytes, at);
+          report.HEAPU8.set(file.bytes, at + nameBytes.length);
+          report._zafirek_report_add(nameBytes.length);
         });
-        resolve(UTF8ToString(_zafirek_report_html()));
+        return report.UTF8ToString(report._zafirek_report_html());
       });
+    },
+
+    reportModule: function () {
+      if (!ZafirekPage.reportLoading) {
+#if SINGLE_FILE
+        // The single-file page carries the module's script within itself.
+        var factory = Promise.resolve(ZafirekReportModule);
+#else
+        var factory = new Promise(function (resolve, reject) {
+          var script = document.createElement('script');
+          script.src = new URL('zafirek2-report.js', location.href).href;
+          script.onload = function () { resolve(window.ZafirekReportModule); };
+          script.onerror = function () { reject(new Error('the class report could not be loaded')); };
+          document.head.appendChild(script);
+        });
+#endif
+        ZafirekPage.reportLoading = factory.then(function (makeModule) { return makeModule(); });
+        // A failed load (offline before it was ever kept) is tried again next time.
+        ZafirekPage.reportLoading.catch(function () { ZafirekPage.reportLoading = null; });
+      }
+      return ZafirekPage.reportLoading;
     },
   },
 

@@ -30,6 +30,9 @@ int zafirek_check_page(const char* page);
 void zafirek_open_page(const char* page);
 void zafirek_restore_display();
 void zafirek_show_ended();
+void zafirek_touch_start();
+void zafirek_offline_start();
+void zafirek_expect_input(int kind);
 }
 
 namespace zafirek {
@@ -70,16 +73,26 @@ std::string pageFor(const std::string& name) {
     return base + ".html";
 }
 
+class WebPlatform;
+WebPlatform* pageKeyTarget = nullptr;  // the platform that takes the page's own keys
+
 class WebPlatform final : public Platform {
 public:
     WebPlatform() {
         emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &onKeyDown);
         emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &onKeyUp);
+        pageKeyTarget = this;
+        zafirek_touch_start();
     }
     ~WebPlatform() override {
         emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, nullptr);
         emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, nullptr);
+        if (pageKeyTarget == this) pageKeyTarget = nullptr;
     }
+
+    // A key the page makes (a tap, the device keyboard's text, the teacher's
+    // gesture) goes the way of a keydown of that key; true when it was queued.
+    bool pageKey(std::string_view key) { return queue(mapBrowserKey({key, ""})); }
 
     void present(const Pixels& pixels) override {
         for (std::size_t i = 0; i < pixels.size(); ++i) rgba_[i] = kPalette[pixels[i] & 3];
@@ -96,6 +109,8 @@ public:
     Ticks now() override {
         return static_cast<Ticks>(emscripten_get_now() * (kTicksPerSecond / 1000.0));
     }
+
+    void expectInput(InputKind kind) override { zafirek_expect_input(static_cast<int>(kind)); }
 
     void waitUntil(Ticks deadline) override {
         if (!keys_.empty()) return;
@@ -154,15 +169,18 @@ public:
 
 private:
     static EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* event, void* self) {
-        auto* platform = static_cast<WebPlatform*>(self);
         const KeyMapping mapping =
             mapBrowserKey({event->key, event->code, event->ctrlKey != 0, event->shiftKey != 0,
                            event->altKey != 0, event->metaKey != 0});
-        if (!mapping.keyText.empty() && platform->keys_.size() < kTypeAheadCapacity) {
-            platform->keys_.push_back(mapping.keyText);
-            zafirek_wake();
-        }
+        static_cast<WebPlatform*>(self)->queue(mapping);
         return mapping.preventDefault ? EM_TRUE : EM_FALSE;
+    }
+
+    bool queue(const KeyMapping& mapping) {
+        if (mapping.keyText.empty() || keys_.size() >= kTypeAheadCapacity) return false;
+        keys_.push_back(mapping.keyText);
+        zafirek_wake();
+        return true;
     }
 
     // Some browsers act on the release of F10 (the menu bar) or Alt.
@@ -181,6 +199,7 @@ private:
 }  // namespace
 
 std::unique_ptr<Platform> openWebPlatform() {
+    zafirek_offline_start();
     // The page lists the files kept in the browser; a browser that keeps
     // none still takes new files and offers each for download.
     if (zafirek_mount_scores(kScoreDir) == 0) ::chdir(kScoreDir);
@@ -190,3 +209,8 @@ std::unique_ptr<Platform> openWebPlatform() {
 void showProgramEnded() { zafirek_show_ended(); }
 
 }  // namespace zafirek
+
+// `key` (UTF-8) is a KeyboardEvent.key: one character or a key name.
+extern "C" EMSCRIPTEN_KEEPALIVE int zafirek_page_key(const char* key) {
+    return zafirek::pageKeyTarget != nullptr && zafirek::pageKeyTarget->pageKey(key) ? 1 : 0;
+}

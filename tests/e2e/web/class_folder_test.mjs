@@ -28,7 +28,8 @@ const leftProfiles = [];  // profiles reopened by hand, removed at the end
 const dismissLogin = { httpCredentials: { username: 'student', password: 'a guess', origin: new URL(server.base).origin } };
 
 async function openStation(profile = null) {
-  const browser = await launch({ userDataDir: profile, contextOptions: dismissLogin });
+  // Routes stand in for a broken settings file; they cannot see what a service worker fetches.
+  const browser = await launch({ userDataDir: profile, contextOptions: { ...dismissLogin, serviceWorkers: 'block' } });
   const page = await browser.context.newPage();
   await page.addInitScript(() => {
     // Records that the page asks the browser to keep its storage.

@@ -25,11 +25,16 @@ export function options() {
   return result;
 }
 
-const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+const TYPES = {
+  '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.json': 'application/json',
+  '.webmanifest': 'application/manifest+json', '.png': 'image/png', '.svg': 'image/svg+xml',
+};
 
-// Serves `roots` (searched in order) on a free port of 127.0.0.1.
-export async function serve(roots) {
+// Serves `roots` (searched in order) on a free port of 127.0.0.1; `onRequest`
+// sees every request first.
+export async function serve(roots, onRequest = () => {}) {
   const server = createServer((request, response) => {
+    onRequest(request);
     const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname));
     for (const root of roots) {
       const file = join(root, path);

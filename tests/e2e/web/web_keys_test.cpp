@@ -128,5 +128,27 @@ const KeyCase kMalformedKeys[] = {
 };
 INSTANTIATE_TEST_SUITE_P(MalformedKeys, BrowserKeyTest, testing::ValuesIn(kMalformedKeys));
 
+// A device keyboard's text reaches the lesson as keydown of each character
+// would: key the character, no physical key code. Whatever code page 857
+// cannot hold is refused as the physical keyboard's is, never sent as a
+// broken byte.
+const KeyCase kDeviceText[] = {
+    {"the keydown 229 of a device keyboard", plain("Unidentified"), "", false},
+    {"a letter", plain("T"), "T", true},
+    {"a Turkish letter", plain("\xC5\x9E"), "\x9E", true},
+    {"an emoji", plain("\xF0\x9F\x98\x80"), "", false},
+    {"the euro sign", plain("\xE2\x82\xAC"), "", false},
+    {"a Chinese character", plain("\xE4\xB8\xAD"), "", false},
+    {"a joiner between emoji", plain("\xE2\x80\x8D"), "", false},
+    {"a tab in a paste", plain("\t"), "", false},
+    {"a line break in a paste", plain("\n"), "", false},
+    {"a NUL in a paste", plain(""), "", false},
+    {"a carriage return in a paste is no Enter", plain("\r"), "", false},
+    {"a backspace character in a paste is no Backspace", plain("\b"), "", false},
+    {"an escape character in a paste is no Esc", plain("\x1b"), "", false},
+    {"the teacher's gesture", plain("F10"), ext(68), true},
+};
+INSTANTIATE_TEST_SUITE_P(DeviceText, BrowserKeyTest, testing::ValuesIn(kDeviceText));
+
 }  // namespace
 }  // namespace zafirek
