@@ -22,9 +22,14 @@ std::string programFolder(const std::string& name) {
 }
 
 // A removed folder can still be the current directory: it then has no links.
+// A folder whose file system went away (a network folder cut off, a stick
+// pulled while mounted by FUSE) is gone as well.
 bool folderGone(const std::string& dir) {
     struct stat info {};
-    if (stat(dir.c_str(), &info) != 0) return errno == ENOENT || errno == ENOTDIR;
+    if (stat(dir.c_str(), &info) != 0) {
+        return errno == ENOENT || errno == ENOTDIR || errno == ENOTCONN || errno == ESTALE ||
+               errno == ENODEV;
+    }
     return info.st_nlink == 0;
 }
 
