@@ -53,7 +53,8 @@ truncate -s 512M "$WORK/stick.img" || fail "no room for the image"
 case "$KIND" in
     fat)
         mkfs.vfat -F 32 "$WORK/stick.img" >/dev/null || fail "mkfs.vfat"
-        # One request at a time: fusefat's own threads trip over each other.
+        # FAT32, one request at a time: fusefat's FAT16 directories and its
+        # threads do not hold up under many writers.
         fusefat -f -s -o rw+ "$WORK/stick.img" "$STICK" >"$WORK/driver.log" 2>&1 &
         DRIVER=$!
         ;;
