@@ -3,6 +3,7 @@
 # at the same path: removed and made again, and a FAT stick (fusefat on an
 # image made with mkfs.vfat) pulled and put back. While it is away "4" gives
 # the report for a folder that is gone (76); once it is back, "4" saves there.
+# And the stick full: the full disk's report, although fusefat says EPERM.
 #   $1: the terminal program
 # The stick is skipped where fusefat or FUSE is missing, failing under CI=true.
 . "$(dirname "$0")/../terminal/tmux_lib.sh"
@@ -96,5 +97,29 @@ pull_out() {
 }
 plug_in
 away_and_back "$STICK" pull_out plug_in
+keys clear Enter
 echo "FAT stick pulled and put back: 76 while away, then saved"
+
+# --- the stick full: fusefat answers EPERM, yet the report is the full
+# disk's (61), the earlier file stays, and with room again "4" saves
+run_in "$STICK"
+expect_at 18 2 "PRESS S TO START THE LESSON"
+keys F10
+expect_at 5 1 "TEACHER'S MENU"
+wait_until "the first save" saved_in "$STICK"
+earlier=$(md5sum <"$STICK/!.ZF2")
+dd if=/dev/zero of="$STICK/filler" bs=64k 2>/dev/null
+keys 4 Enter
+expect_report "Error 61  at pgm-ctr: 410"
+[ "$(md5sum <"$STICK/!.ZF2")" = "$earlier" ] || fail "the earlier file changed on the full stick"
+keys Space
+expect_at 5 1 "TEACHER'S MENU"
+rm "$STICK/filler" "$STICK/!.ZF2"
+keys 4 Enter
+wait_until "the save once there is room" saved_in "$STICK"
+expect_at 5 1 "TEACHER'S MENU"
+keys 1 Enter
+wait_program_end
+[ -z "$(find "$STICK" -maxdepth 1 -name '.*.tmp')" ] || fail "temporary files left on the full stick"
+echo "full FAT stick: 61, earlier file kept, then saved"
 echo "PASS"
