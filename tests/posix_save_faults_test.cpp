@@ -219,7 +219,8 @@ TEST_F(PosixSaveFaultsTest, ARemovedCurrentFolderIsToldFromAMissingFile) {
 
 // The folder the program was started in made again, or its file system
 // mounted again at the same path (a USB stick pulled and put back): "4" saves
-// there, into the folder the teacher sees, and never into the old one.
+// there, into the folder the teacher sees, and never into the old one; "2"
+// finds NAVIKOR there.
 TEST_F(PosixSaveFaultsTest, TheStartFolderMadeAgainOrMountedAgainIsSavedTo) {
     const std::string here = dir_ + "/stick";
     for (const std::string& current : {std::string(""), std::string(".")}) {
@@ -252,6 +253,25 @@ TEST_F(PosixSaveFaultsTest, TheStartFolderMadeAgainOrMountedAgainIsSavedTo) {
     });
     EXPECT_EQ(0, back.status);
     EXPECT_EQ("back\r\n", read(here + "/!AB12.ZF2"));
+    fs::remove_all(here);
+
+    // NAVIKOR too is looked for there, and runs there.
+    fs::create_directory(here);
+    const ChildEnd navikor = runInChild([&] {
+        if (::chdir(here.c_str()) != 0) return 98;
+        rememberStartFolder();
+        std::error_code error;
+        if (fs::remove_all(here, error) != 1 || ::mkdir(here.c_str(), 0755) != 0) return 97;
+        std::ofstream(here + "/NAVIKOR") << "#!/bin/sh\npwd -P > ran\n";
+        ::chmod((here + "/NAVIKOR").c_str(), 0755);
+        if (const int checked = posixCheckProgram("NAVIKOR"); checked != 0) {
+            return asStatus(checked);
+        }
+        return asStatus(posixExecProgram("NAVIKOR"));
+    });
+    EXPECT_TRUE(navikor.exited);
+    EXPECT_EQ(0, navikor.status);
+    EXPECT_EQ(fs::canonical(here).string() + "\n", read(here + "/ran"));
     fs::remove_all(here);
 
     if (::geteuid() != 0) {

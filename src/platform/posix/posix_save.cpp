@@ -298,6 +298,8 @@ void rememberStartFolder() {
     std::free(path);
 }
 
+std::string currentFolder() { return folderToSaveIn(""); }
+
 int posixSaveFile(const std::string& dirIn, const std::string& name, std::string_view bytes,
                   SaveMethod method) {
     if (!isPlainName(name)) return EINVAL;

@@ -31,12 +31,14 @@ int posixSaveFile(const std::string& dir, const std::string& name, std::string_v
 // path and by what it is now. Done when the program starts; a test that
 // changes folder calls it again.
 void rememberStartFolder();
+// The folder that "" or "." means now: "." or the start folder's path.
+std::string currentFolder();
 
-// 0 when `name` (in the current directory unless it holds a path) is an
+// 0 when `name` (in currentFolder() unless it holds a path) is an
 // executable regular file; else ENOENT, EACCES, ..., or kFolderGone.
 int posixCheckProgram(const std::string& name);
-// execv of the program, never through a shell; returns an errno value or
-// kFolderGone on failure.
+// execv of the program, never through a shell, in the folder it was found
+// in; returns an errno value or kFolderGone on failure.
 int posixExecProgram(const std::string& name);
 
 // `error`, or kFolderGone when the folder `dir` itself no longer exists:
