@@ -1,8 +1,11 @@
 // Real faults of the machine during a save, in a child process each so that
-// limits, a removed folder and another user stay out of the test runner: a
-// file-size limit, a read-only score file, the permission bits of a replaced
-// file, and a current folder that was removed.
+// limits, a removed folder, mounts and another user stay out of the test
+// runner: a file-size limit, a read-only score file, the permission bits of a
+// replaced file, a current folder that was removed, and the folder the program
+// was started in made again or mounted again.
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -106,16 +109,19 @@ TEST_F(PosixSaveFaultsTest, AScoreFileWeMayNotWriteIsNotReplaced) {
         const char* what;
         mode_t mode;
         bool otherOwner;
+        bool byRoot;  // saved by root, who may write every file
     } cases[] = {
-        {"read-only file of the saver", 0444, false},
-        {"read-only file, no bits at all", 0000, false},
-        {"another user's file", 0644, true},
+        {"read-only file of the saver", 0444, false, false},
+        {"read-only file, no bits at all", 0000, false, false},
+        {"another user's file", 0644, true, false},
+        {"read-only file, saved by root", 0444, false, true},
+        {"no bits at all, saved by root", 0000, false, true},
     };
     for (const SaveMethod method : kMethods) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(methodName(method)) + ", " + c.what);
-            if (c.otherOwner && !root) {
-                std::cout << "[  SKIPPED ] another owner needs root\n";
+            if ((c.otherOwner || c.byRoot) && !root) {
+                std::cout << "[  SKIPPED ] " << c.what << ": needs root\n";
                 continue;
             }
             const std::string path = dir_ + "/!BB12.ZF2";
@@ -126,7 +132,9 @@ TEST_F(PosixSaveFaultsTest, AScoreFileWeMayNotWriteIsNotReplaced) {
                 ASSERT_EQ(0, ::chown(path.c_str(), c.otherOwner ? 0 : saver, kNobodyGid));
             }
             const ChildEnd end = runInChild([&] {
-                if (root && (::setgid(kNobodyGid) != 0 || ::setuid(saver) != 0)) return 98;
+                if (root && !c.byRoot && (::setgid(kNobodyGid) != 0 || ::setuid(saver) != 0)) {
+                    return 98;
+                }
                 return posixSaveFile(dir_, "!BB12.ZF2", "new\r\n", method);
             });
             ASSERT_TRUE(end.exited);
@@ -191,7 +199,8 @@ TEST_F(PosixSaveFaultsTest, ARemovedCurrentFolderIsToldFromAMissingFile) {
         const ChildEnd exec = inRemovedFolder([] { return posixExecProgram("NAVIKOR"); });
         EXPECT_EQ(kFolderGoneStatus, exec.status);
     }
-    // A folder of the same name made anew is not the one the program was in.
+    // A folder the program moved into after it started is no start folder: one
+    // of the same name made anew is not the one the program was in.
     fs::create_directory(here);
     const ChildEnd replaced = runInChild([&] {
         if (::chdir(here.c_str()) != 0 || ::rmdir(here.c_str()) != 0 ||
@@ -206,6 +215,92 @@ TEST_F(PosixSaveFaultsTest, ARemovedCurrentFolderIsToldFromAMissingFile) {
 
     EXPECT_EQ(76, errorNumberFor(kFolderGone));
     EXPECT_EQ(53, errorNumberFor(ENOENT));
+}
+
+// The folder the program was started in made again, or its file system
+// mounted again at the same path (a USB stick pulled and put back): "4" saves
+// there, into the folder the teacher sees, and never into the old one; "2"
+// finds NAVIKOR there.
+TEST_F(PosixSaveFaultsTest, TheStartFolderMadeAgainOrMountedAgainIsSavedTo) {
+    const std::string here = dir_ + "/stick";
+    for (const std::string& current : {std::string(""), std::string(".")}) {
+        SCOPED_TRACE("saved into '" + current + "'");
+        fs::create_directory(here);
+        const ChildEnd madeAgain = runInChild([&] {
+            if (::chdir(here.c_str()) != 0) return 98;
+            rememberStartFolder();
+            if (posixSaveFile(current, "!AB12.ZF2", "first\r\n") != 0) return 97;
+            std::error_code error;
+            if (fs::remove_all(here, error) != 2 || ::mkdir(here.c_str(), 0755) != 0) return 96;
+            return asStatus(posixSaveFile(current, "!AB12.ZF2", "again\r\n"));
+        });
+        EXPECT_TRUE(madeAgain.exited);
+        EXPECT_EQ(0, madeAgain.status);
+        EXPECT_EQ("again\r\n", read(here + "/!AB12.ZF2"));
+        fs::remove_all(here);
+    }
+
+    // Gone and not back yet: the save says the folder is gone, and works again
+    // once it is back.
+    fs::create_directory(here);
+    const ChildEnd back = runInChild([&] {
+        if (::chdir(here.c_str()) != 0) return 98;
+        rememberStartFolder();
+        if (::rmdir(here.c_str()) != 0) return 97;
+        if (posixSaveFile("", "!AB12.ZF2", "lost\r\n") != kFolderGone) return 96;
+        if (::mkdir(here.c_str(), 0755) != 0) return 95;
+        return asStatus(posixSaveFile("", "!AB12.ZF2", "back\r\n"));
+    });
+    EXPECT_EQ(0, back.status);
+    EXPECT_EQ("back\r\n", read(here + "/!AB12.ZF2"));
+    fs::remove_all(here);
+
+    // NAVIKOR too is looked for there, and runs there.
+    fs::create_directory(here);
+    const ChildEnd navikor = runInChild([&] {
+        if (::chdir(here.c_str()) != 0) return 98;
+        rememberStartFolder();
+        std::error_code error;
+        if (fs::remove_all(here, error) != 1 || ::mkdir(here.c_str(), 0755) != 0) return 97;
+        std::ofstream(here + "/NAVIKOR") << "#!/bin/sh\npwd -P > ran\n";
+        ::chmod((here + "/NAVIKOR").c_str(), 0755);
+        if (const int checked = posixCheckProgram("NAVIKOR"); checked != 0) {
+            return asStatus(checked);
+        }
+        return asStatus(posixExecProgram("NAVIKOR"));
+    });
+    EXPECT_TRUE(navikor.exited);
+    EXPECT_EQ(0, navikor.status);
+    EXPECT_EQ(fs::canonical(here).string() + "\n", read(here + "/ran"));
+    fs::remove_all(here);
+
+    if (::geteuid() != 0) {
+        std::cout << "[  SKIPPED ] mounting again needs root\n";
+        return;
+    }
+    // In a mount namespace of the child's own, so that no mount outlives it.
+    fs::create_directory(here);
+    const ChildEnd mountedAgain = runInChild([&] {
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+            return 98;
+        }
+        if (::mount("stick", here.c_str(), "tmpfs", 0, "size=1m") != 0 ||
+            ::chdir(here.c_str()) != 0) {
+            return 97;
+        }
+        rememberStartFolder();
+        if (posixSaveFile("", "!AB12.ZF2", "before\r\n") != 0) return 96;
+        // Pulled while the program is in it: only a lazy unmount takes it.
+        if (::umount2(here.c_str(), MNT_DETACH) != 0) return 95;
+        if (::mount("stick", here.c_str(), "tmpfs", 0, "size=1m") != 0) return 94;
+        if (const int result = posixSaveFile("", "!AB12.ZF2", "after\r\n"); result != 0) {
+            return asStatus(result);
+        }
+        return read(here + "/!AB12.ZF2") == "after\r\n" ? 0 : 93;
+    });
+    EXPECT_TRUE(mountedAgain.exited);
+    EXPECT_EQ(0, mountedAgain.status);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The next save of a score file clears away the temporary files that killed
-// saves of the same name left, and touches nothing that is not provably one.
+// saves of the same name left, once they are old enough, and touches nothing
+// that is not provably one.
 #include "platform/posix/posix_temporaries.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -39,8 +41,19 @@ protected:
         dead_ = std::to_string(deadPid());
     }
 
-    void put(const std::string& entry, const std::string& bytes = "half a save") const {
+    // A leftover as old as a killed save's file becomes with time, unless
+    // `secondsAgo` says otherwise.
+    void put(const std::string& entry, const std::string& bytes = "half a save",
+             time_t secondsAgo = 2 * kTemporarySafeAgeSeconds) const {
         std::ofstream(dir_ + "/" + entry, std::ios::binary) << bytes;
+        age(entry, secondsAgo);
+    }
+    void age(const std::string& entry, time_t secondsAgo) const {
+        timespec now{};
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        const timespec times[2] = {{now.tv_sec - secondsAgo, 0}, {now.tv_sec - secondsAgo, 0}};
+        ASSERT_EQ(0,
+                  ::utimensat(AT_FDCWD, (dir_ + "/" + entry).c_str(), times, AT_SYMLINK_NOFOLLOW));
     }
 
     std::string dead_;
@@ -82,6 +95,8 @@ TEST_F(PosixTemporariesTest, ASaveRemovesTheDeadSavesOfItsOwnNameAndNothingElse)
     const std::string link = prefix + dead_ + ".2.tmp";
     std::ofstream(root_ + "/victim") << "victim";
     fs::create_symlink(root_ + "/victim", dir_ + "/" + link);
+    age(directory, 2 * kTemporarySafeAgeSeconds);
+    age(link, 2 * kTemporarySafeAgeSeconds);
     const std::string locked = prefix + dead_ + ".3.tmp";
     put(locked, locked);
     const int lockFd = ::open((dir_ + "/" + locked).c_str(), O_WRONLY);
@@ -114,6 +129,40 @@ TEST_F(PosixTemporariesTest, ASaveRemovesTheDeadSavesOfItsOwnNameAndNothingElse)
     // Its lock gone with its last holder, the file is cleared with the next save.
     ASSERT_EQ(0, posixSaveFile(dir_, kName, "scores\r\n"));
     EXPECT_FALSE(fs::exists(dir_ + "/" + locked));
+}
+
+// Another PC saving the same score file into a shared folder: its process is
+// none of ours and its lock is not seen here, yet it is writing. Only the time
+// since the file was last written tells, and short of the safe age it stays.
+TEST_F(PosixTemporariesTest, AYoungTemporaryStaysWhateverItsPidSays) {
+    const std::string prefix = std::string(".") + kName + "." + dead_ + ".";
+    struct Case {
+        const char* what;
+        time_t secondsAgo;
+        bool removed;
+    } cases[] = {
+        {"just written", 0, false},
+        {"written a minute ago", 60, false},
+        {"a second short of the safe age", kTemporarySafeAgeSeconds - 1, false},
+        {"modified later than now (another clock)", -600, false},
+        {"a minute past the safe age", kTemporarySafeAgeSeconds + 60, true},
+    };
+    for (const SaveMethod method : {SaveMethod::Unnamed, SaveMethod::Named}) {
+        for (std::size_t serial = 0; serial < std::size(cases); ++serial) {
+            put(prefix + std::to_string(serial) + ".tmp", "being written",
+                cases[serial].secondsAgo);
+        }
+        ASSERT_EQ(0, posixSaveFile(dir_, kName, "scores\r\n", method));
+        for (std::size_t serial = 0; serial < std::size(cases); ++serial) {
+            SCOPED_TRACE(cases[serial].what);
+            const std::string entry = dir_ + "/" + prefix + std::to_string(serial) + ".tmp";
+            EXPECT_EQ(!cases[serial].removed, fs::exists(entry));
+            if (!cases[serial].removed) {
+                EXPECT_EQ("being written", read(entry));
+            }
+        }
+        EXPECT_EQ("scores\r\n", read(dir_ + "/" + kName));
+    }
 }
 
 TEST_F(PosixTemporariesTest, AFailedSaveLeavesNoTemporaryEither) {

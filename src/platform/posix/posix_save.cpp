@@ -4,11 +4,13 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 
 #include "platform/posix/posix_system.h"
 #include "platform/posix/posix_temporaries.h"
@@ -102,8 +104,11 @@ std::string nextTemporaryName(const std::string& name) {
 }
 
 // The file that is replaced. A file we could not open for writing is not
-// replaced either: a teacher who made it read-only meant it. Its permission
-// bits go to the new file; `mode` stays kNoModeToKeep when there is none.
+// replaced either, and a file without a single write bit is not replaced even
+// by root, who may write anything: a teacher who made it read-only meant it.
+// Its permission bits go to the new file; `mode` stays kNoModeToKeep when
+// there is none. A file that is gone by the time it is looked at (a rename
+// over it by another writer, not atomic on FAT) has nothing to keep.
 int checkReplaced(int dirFd, const std::string& name, int& mode) {
     struct stat info {};
     if (::fstatat(dirFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -112,7 +117,10 @@ int checkReplaced(int dirFd, const std::string& name, int& mode) {
     // A link or anything else under the name is replaced by a plain file (or,
     // a directory, refused by the rename), as before.
     if (!S_ISREG(info.st_mode)) return 0;
-    if (::faccessat(dirFd, name.c_str(), W_OK, AT_EACCESS) != 0) return errno;
+    if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return EACCES;
+    if (::faccessat(dirFd, name.c_str(), W_OK, AT_EACCESS) != 0) {
+        return errno == ENOENT ? 0 : errno;
+    }
     mode = static_cast<int>(info.st_mode & 0777);
     return 0;
 }
@@ -157,9 +165,18 @@ int linkUnnamed(int fd, int dirFd, const std::string& name, std::string& tempora
     return -EEXIST;
 }
 
-// Writes and syncs; the lock tells a later save that we are alive.
-int fillAndSync(const FileDescriptor& file, std::string_view bytes, int mode) {
+// Locks the new temporary file, which tells a save on this machine that we
+// are alive until it is renamed, and clears away what killed saves left. Our
+// file was just made, so its time is the file system's own clock: the age of
+// a leftover is told by that, whatever the clocks of other machines say.
+void startTemporary(int dirFd, const FileDescriptor& file, const std::string& name) {
     ::flock(file.get(), LOCK_EX | LOCK_NB);
+    struct stat made {};
+    if (::fstat(file.get(), &made) == 0) removeDeadTemporaries(dirFd, name, made.st_mtim);
+}
+
+// Writes and syncs.
+int fillAndSync(const FileDescriptor& file, std::string_view bytes, int mode) {
     // Best effort: a file system without permission bits has none to keep.
     if (mode != kNoModeToKeep) ::fchmod(file.get(), static_cast<mode_t>(mode));
     int error = writeAll(file.get(), bytes);
@@ -167,12 +184,16 @@ int fillAndSync(const FileDescriptor& file, std::string_view bytes, int mode) {
     return error;
 }
 
-int replaceWith(int dirFd, const std::string& temporary, const std::string& name) {
+// Renamed while still open and locked: until its name is gone, a save on this
+// machine sees the temporary file in use. Closed only then.
+int replaceWith(int dirFd, FileDescriptor& file, const std::string& temporary,
+                const std::string& name) {
     if (::renameat(dirFd, temporary.c_str(), dirFd, name.c_str()) != 0) {
         const int error = errno;
         ::unlinkat(dirFd, temporary.c_str(), 0);
         return error;
     }
+    if (const int error = file.close(); error != 0) return error;
     return syncDirectory(dirFd);
 }
 
@@ -185,29 +206,36 @@ int saveUnnamed(int dirFd, const std::string& name, std::string_view bytes, int 
         const int error = errno;
         return unsupportedHere(error) ? -ENOTSUP : error;
     }
+    startTemporary(dirFd, file, name);
     if (const int error = fillAndSync(file, bytes, mode); error != 0) return error;
     std::string temporary;
     if (const int linked = linkUnnamed(file.get(), dirFd, name, temporary); linked != 0) {
         return linked == -ENOTSUP ? linked : -linked;
     }
-    if (const int error = file.close(); error != 0) {
-        ::unlinkat(dirFd, temporary.c_str(), 0);
-        return error;
-    }
-    return replaceWith(dirFd, temporary, name);
+    return replaceWith(dirFd, file, temporary, name);
 }
 
 int saveNamed(int dirFd, const std::string& name, std::string_view bytes, int mode) {
     std::string temporary;
     FileDescriptor file(createNamedTemporary(dirFd, name, temporary));
     if (file.get() < 0) return -file.get();
-    int error = fillAndSync(file, bytes, mode);
-    if (const int closed = file.close(); error == 0) error = closed;
-    if (error != 0) {
+    startTemporary(dirFd, file, name);
+    if (const int error = fillAndSync(file, bytes, mode); error != 0) {
         ::unlinkat(dirFd, temporary.c_str(), 0);
         return error;
     }
-    return replaceWith(dirFd, temporary, name);
+    return replaceWith(dirFd, file, temporary, name);
+}
+
+// A FAT driver may answer EPERM where the disk is full: told from a refusal by
+// the room the file system says is left.
+int fullDiskOr(int error, int dirFd, std::size_t bytes) {
+    if (error != EPERM) return error;
+    struct statvfs room {};
+    if (::fstatvfs(dirFd, &room) != 0) return error;
+    const unsigned long long block = room.f_frsize != 0 ? room.f_frsize : room.f_bsize;
+    const unsigned long long left = static_cast<unsigned long long>(room.f_bavail) * block;
+    return left < bytes + block ? ENOSPC : error;
 }
 
 int save(const std::string& dir, const std::string& name, std::string_view bytes,
@@ -216,20 +244,66 @@ int save(const std::string& dir, const std::string& name, std::string_view bytes
     if (dirFd.get() < 0) return errno;
     int mode = kNoModeToKeep;
     if (const int error = checkReplaced(dirFd.get(), name, mode); error != 0) return error;
-    removeDeadTemporaries(dirFd.get(), name);
     if (method == SaveMethod::Unnamed) {
         const int result = saveUnnamed(dirFd.get(), name, bytes, mode);
-        if (result != -ENOTSUP) return result;
+        if (result != -ENOTSUP) return fullDiskOr(result, dirFd.get(), bytes.size());
     }
-    return saveNamed(dirFd.get(), name, bytes, mode);
+    return fullDiskOr(saveNamed(dirFd.get(), name, bytes, mode), dirFd.get(), bytes.size());
+}
+
+// The folder the program was started in: its path, and what it was then.
+struct StartFolder {
+    std::string path;
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+
+StartFolder& startFolder() {
+    static StartFolder folder;
+    return folder;
+}
+
+[[maybe_unused]] const bool kStartFolderRemembered = (rememberStartFolder(), true);
+
+// "" and "." are the folder the program was started in. While the current
+// folder is that one (or cannot be looked at), the save opens it afresh by its
+// path: a stick pulled and put back, or a folder removed and made again, is
+// found there, where the old one is gone for good. Where the path leads to no
+// folder, the current one is all there is.
+std::string folderToSaveIn(const std::string& dir) {
+    if (!dir.empty() && dir != ".") return dir;
+    const StartFolder& start = startFolder();
+    if (start.path.empty()) return ".";
+    struct stat here {};
+    if (::stat(".", &here) == 0 && (here.st_dev != start.device || here.st_ino != start.inode)) {
+        return ".";  // moved on to another folder on purpose
+    }
+    struct stat there {};
+    if (::stat(start.path.c_str(), &there) == 0 && S_ISDIR(there.st_mode)) return start.path;
+    return ".";
 }
 
 }  // namespace
 
+void rememberStartFolder() {
+    StartFolder& start = startFolder();
+    start = {};
+    char* path = ::getcwd(nullptr, 0);
+    struct stat here {};
+    if (path != nullptr && path[0] == '/' && ::stat(".", &here) == 0) {
+        start.path = path;
+        start.device = here.st_dev;
+        start.inode = here.st_ino;
+    }
+    std::free(path);
+}
+
+std::string currentFolder() { return folderToSaveIn(""); }
+
 int posixSaveFile(const std::string& dirIn, const std::string& name, std::string_view bytes,
                   SaveMethod method) {
     if (!isPlainName(name)) return EINVAL;
-    const std::string dir = dirIn.empty() ? std::string(".") : dirIn;
+    const std::string dir = folderToSaveIn(dirIn);
     const FileSizeSignalIgnored noSizeSignal;
     return folderAwareError(save(dir, name, bytes, method), dir);
 }

@@ -10,21 +10,31 @@ namespace zafirek {
 
 namespace {
 
-// A plain name is looked for in the current directory only, never on PATH.
+bool plainName(const std::string& name) { return name.find('/') == std::string::npos; }
+
+// A plain name is looked for in the current folder only, never on PATH: the
+// start folder by its path when it was mounted or made again.
 std::string programPath(const std::string& name) {
-    return name.find('/') == std::string::npos ? "./" + name : name;
+    if (!plainName(name)) return name;
+    const std::string folder = currentFolder();
+    return folder == "." ? "./" + name : folder + "/" + name;
 }
 
 std::string programFolder(const std::string& name) {
+    if (plainName(name)) return currentFolder();
     const std::size_t slash = name.rfind('/');
-    if (slash == std::string::npos) return ".";
     return slash == 0 ? "/" : name.substr(0, slash);
 }
 
 // A removed folder can still be the current directory: it then has no links.
+// A folder whose file system went away (a network folder cut off, a stick
+// pulled while mounted by FUSE) is gone as well.
 bool folderGone(const std::string& dir) {
     struct stat info {};
-    if (stat(dir.c_str(), &info) != 0) return errno == ENOENT || errno == ENOTDIR;
+    if (stat(dir.c_str(), &info) != 0) {
+        return errno == ENOENT || errno == ENOTDIR || errno == ENOTCONN || errno == ESTALE ||
+               errno == ENODEV;
+    }
     return info.st_nlink == 0;
 }
 
@@ -65,6 +75,10 @@ int posixCheckProgram(const std::string& name) {
 }
 
 int posixExecProgram(const std::string& name) {
+    // The program runs in the folder it comes from, not in one that is gone.
+    if (const std::string folder = currentFolder(); plainName(name) && folder != ".") {
+        if (chdir(folder.c_str()) == 0) rememberStartFolder();
+    }
     const std::string path = programPath(name);
     char* const argv[] = {const_cast<char*>(name.c_str()), nullptr};
     execv(path.c_str(), argv);

@@ -18,17 +18,27 @@ enum class SaveMethod { Unnamed, Named };
 
 // Writes `bytes` as `dir`/`name` through a temporary file in the same
 // directory, synced and renamed over the old name, with the old file's
-// permission bits. A file we may not write is not replaced (EACCES). Clears
-// away the temporary files of `name` that a killed save left. A file-size
-// limit gives EFBIG. 0, an errno value or kFolderGone.
+// permission bits. A file we may not write, or one without any write bit, is
+// not replaced (EACCES). Clears away the temporary files of `name` that a
+// killed save left. A file-size limit gives EFBIG, a full disk ENOSPC. An
+// empty `dir` or "." is the folder the program was started in, found again
+// by its path when it was unmounted and mounted again or removed and made
+// again. 0, an errno value or kFolderGone.
 int posixSaveFile(const std::string& dir, const std::string& name, std::string_view bytes,
                   SaveMethod method = SaveMethod::Unnamed);
 
-// 0 when `name` (in the current directory unless it holds a path) is an
+// Takes the current folder as the one a save into "" or "." means, by its
+// path and by what it is now. Done when the program starts; a test that
+// changes folder calls it again.
+void rememberStartFolder();
+// The folder that "" or "." means now: "." or the start folder's path.
+std::string currentFolder();
+
+// 0 when `name` (in currentFolder() unless it holds a path) is an
 // executable regular file; else ENOENT, EACCES, ..., or kFolderGone.
 int posixCheckProgram(const std::string& name);
-// execv of the program, never through a shell; returns an errno value or
-// kFolderGone on failure.
+// execv of the program, never through a shell, in the folder it was found
+// in; returns an errno value or kFolderGone on failure.
 int posixExecProgram(const std::string& name);
 
 // `error`, or kFolderGone when the folder `dir` itself no longer exists:

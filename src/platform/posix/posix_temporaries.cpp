@@ -49,15 +49,24 @@ pid_t pidOfTemporary(std::string_view entry, const std::string& name) {
 
 bool processGone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
 
-// A plain file of our own user that no live save holds locked. A save that
-// still runs (here or, over a network share, elsewhere) holds its lock.
-bool abandonedFileOfOurs(int dirFd, const std::string& entry) {
+// Modified at least the safe age before `now`. A time after `now` (clocks
+// set differently) proves nothing.
+bool oldEnough(const timespec& modified, const timespec& now) {
+    return now.tv_sec >= kTemporarySafeAgeSeconds &&
+           modified.tv_sec <= now.tv_sec - kTemporarySafeAgeSeconds;
+}
+
+// A plain file of our own user, left alone long enough, that no save holds
+// locked. A lock tells only of saves on this machine (a network file system
+// does not share it with other clients), the age tells of every save.
+bool abandonedFileOfOurs(int dirFd, const std::string& entry, const timespec& now) {
     const int fd =
         ::openat(dirFd, entry.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat info {};
     const bool ours = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-                      info.st_uid == ::geteuid() && ::flock(fd, LOCK_SH | LOCK_NB) == 0;
+                      info.st_uid == ::geteuid() && oldEnough(info.st_mtim, now) &&
+                      ::flock(fd, LOCK_SH | LOCK_NB) == 0;
     ::close(fd);
     return ours;
 }
@@ -69,7 +78,7 @@ std::string temporaryName(const std::string& name, pid_t pid, unsigned serial) {
            std::string(kTemporaryEnding);
 }
 
-void removeDeadTemporaries(int dirFd, const std::string& name) {
+void removeDeadTemporaries(int dirFd, const std::string& name, const timespec& now) {
     const int listFd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (listFd < 0) return;
     DIR* dir = ::fdopendir(listFd);
@@ -85,7 +94,7 @@ void removeDeadTemporaries(int dirFd, const std::string& name) {
     }
     ::closedir(dir);
     for (const std::string& entry : candidates) {
-        if (abandonedFileOfOurs(dirFd, entry)) ::unlinkat(dirFd, entry.c_str(), 0);
+        if (abandonedFileOfOurs(dirFd, entry, now)) ::unlinkat(dirFd, entry.c_str(), 0);
     }
 }
 

@@ -2,7 +2,8 @@
 # SIGKILL in the middle of a save: the file under the score file's name is
 # always a whole one, the earlier save or the new one, never a part, and
 # temporary files do not pile up: a kill leaves at most one, and the next save
-# of the same file clears it away.
+# of the same file clears it away once it is old enough (aged here with touch:
+# a save leaves a young one alone, as it may be another machine's).
 #   $1: the terminal program, $2: the save helper
 . "$(dirname "$0")/../terminal/tmux_lib.sh"
 HAMMER=$(readlink -f "${2:?usage: $0 zafirek2-term save-helper}")
@@ -14,6 +15,9 @@ HAMMER_TRIALS=${HAMMER_TRIALS:-20}
 random_pause() { sleep "0.$(printf '%03d' $((RANDOM % $1)))"; }
 
 temporary_files() { find "$1" -maxdepth 1 -name '.*.tmp' | wc -l; }
+
+# What a killed save left, made as old as it would be after a lesson.
+age_leftovers() { find "$1" -maxdepth 1 -name '.*.tmp' -exec touch -d '2 hours ago' {} +; }
 
 # 102 lines, each ending in CR LF, and a header naming the player as often as
 # it holds the player's overall score.
@@ -50,6 +54,7 @@ for trial in $(seq "$PROGRAM_TRIALS"); do
     check_score_file "$scorefile"
     left=$(temporary_files "$WORK")
     [ "$left" -le 1 ] || fail "$left temporary files in the folder after $trial kills"
+    age_leftovers "$WORK"
     tm kill-server 2>/dev/null
 done
 echo "program: $PROGRAM_TRIALS kills"
@@ -76,6 +81,7 @@ for trial in $(seq "$HAMMER_TRIALS"); do
     [ "${first#SAVE }" = "${last#END }" ] || fail "helper's file mixed: '$first' ... '$last'"
     left=$(temporary_files "$HAMMER_DIR")
     [ "$left" -le 1 ] || fail "$left temporary files in the folder after $trial kills"
+    age_leftovers "$HAMMER_DIR"
 done
 echo "helper: $HAMMER_TRIALS kills, $hammer_mid_save of them in the middle of a save"
 [ "$hammer_mid_save" -gt 0 ] || fail "no kill landed in the middle of a save"
