@@ -25,7 +25,9 @@ cmake --preset sanitize >/dev/null
 cmake --build --preset sanitize -j"$jobs" --target zafirek_tests zafirek2-term zafirek2 \
   zafirek_save_hammer zafirek_save_writer
 ctest --preset sanitize -j"$jobs" -L unit --timeout 600
-ctest --preset sanitize -j"$jobs" -R '^e2e_(term|records)_' --timeout 900
+# The same save code on FUSE sticks and network folders runs in the default
+# build above; under the sanitizers it would only test FUSE's patience.
+ctest --preset sanitize -j"$jobs" -R '^e2e_(term|records)_' -E '_(ex)?fat$|_shared_folder$' --timeout 900
 
 # Coverage-guided fuzzing with clang's libFuzzer: every seed and every input
 # that once found a fault, then a short run of each target (bench/fuzz runs
