@@ -360,6 +360,46 @@ alt-f4 nowm
 EOF
 }
 
+# display_lost_case HOW: the X server ends (or drops the program) at the first
+# question, alone or together with SIGTERM to the program; the lesson is saved
+# every time and the status says the display was lost where it went first.
+display_lost_case() {
+    start_x 1024x768 wm
+    start_app
+    walk_steps title question DENIZ OPD 3 || fail "$1: the walk to the first question"
+    local gone_first=1
+    case $1 in
+        x) kill -KILL "$xvfb_pid" ;;
+        x-then-term)
+            kill -KILL "$xvfb_pid"
+            until_ok "Xvfb to end" eval '! kill -0 "$xvfb_pid" 2>/dev/null'
+            kill -TERM "$app_pid" 2>/dev/null || true ;;  # it may have ended already
+        term-then-x) kill -TERM "$app_pid"; kill -KILL "$xvfb_pid"; gone_first=0 ;;
+        together) kill -TERM "$app_pid" "$xvfb_pid"; gone_first=0 ;;
+        windowkill) xdotool windowkill "$window" ;;
+    esac
+    wait_exit
+    [ -e "$work/!DDENIZ.ZF2" ] || fail "$1: the lesson was lost (status $exit_status): $(cat "$work/app.err")"
+    grep -q "DENIZOPD" "$work/!DDENIZ.ZF2" || fail "$1: the score file lacks the login"
+    if [ "$gone_first" = 1 ]; then
+        [ "$exit_status" -eq 3 ] || fail "$1: status $exit_status, not 3 (the display was lost)"
+    else
+        [ "$exit_status" -eq 3 ] || [ "$exit_status" -eq 0 ] || fail "$1: status $exit_status"
+    fi
+    if grep -q "XIO" "$work/app.err"; then fail "$1: libX11 ended the program: $(cat "$work/app.err")"; fi
+    rm -f "$work/!DDENIZ.ZF2"
+    stop_x
+}
+
+# lost-HOW: ten rounds of display_lost_case HOW.
+scenario_lost() {
+    local how=$1 round
+    for round in $(seq "${ROUNDS:-10}"); do
+        display_lost_case "$how"
+        echo "round $round: $how saved (status $exit_status)"
+    done
+}
+
 # tones_ended N: the recording holds at least N runs of tone, the last one
 # followed by silence.
 tones_ended() {
@@ -466,5 +506,8 @@ scenario_nosoundcard() {
     if [ -s "$work/app.err" ]; then fail "messages on standard error: $(head -3 "$work/app.err")"; fi
 }
 
-"scenario_$scenario"
+case $scenario in
+    lost-*) scenario_lost "${scenario#lost-}" ;;
+    *) "scenario_$scenario" ;;
+esac
 echo "PASS: $scenario"
