@@ -18,6 +18,7 @@ probe=$(realpath "$3")
 
 work=$(mktemp -d /tmp/zafirek-e2e.XXXXXX)
 xvfb_pid="" wm_pid="" app_pid="" window="" display_file=""
+app_dir=$work  # where the program runs
 
 stop_pid() {  # stop_pid PID: TERM, then KILL after 3 s
     local pid=$1
@@ -91,7 +92,7 @@ start_x() {
 
 # start_app [ENV=VALUE ...]: runs the program in the work directory and finds its window.
 start_app() {
-    (cd "$work" && exec env "$@" "$program" >"$work/app.out" 2>"$work/app.err") &
+    (cd "$app_dir" && exec env "$@" "$program" >"$work/app.out" 2>"$work/app.err") &
     app_pid=$!
     window=""
     until_ok "the program's window" window_shown
@@ -397,6 +398,37 @@ scenario_lost() {
     for round in $(seq "${ROUNDS:-10}"); do
         display_lost_case "$how"
         echo "round $round: $how saved (status $exit_status)"
+    done
+}
+
+screen_shows() { shot && grep -qF -- "$1" "$work/screen.txt"; }
+
+scenario_closefail() {
+    # The closing save fails (the class folder was removed): the report stays in the
+    # window for its usual time, then the program ends with status 1, the report on
+    # standard error and in the state folder's log.
+    local how
+    for how in alt-f4 term; do
+        start_x 1024x768 wm
+        mkdir -p "$work/class"
+        app_dir=$work/class
+        start_app XDG_STATE_HOME="$work/state"
+        walk_steps title question DENIZ OPD 3 || fail "$how: the walk to the first question"
+        rm -rf "$work/class"
+        case $how in
+            alt-f4) keys alt+F4 ;;
+            term) kill -TERM "$app_pid" ;;
+        esac
+        until_ok "$how: the report in the window" screen_shows "Error 76  at pgm-ctr: 410"
+        wait_exit
+        [ "$exit_status" -eq 1 ] || fail "$how: status $exit_status after a failed closing save"
+        grep -q "Error 76  at pgm-ctr: 410" "$work/app.err" || fail "$how: no report on standard error"
+        grep -qF "/class (deleted): Error 76  at pgm-ctr: 410 (!DDENIZ.ZF2 was not saved)" \
+            "$work/state/zafirek2/errors.log" ||
+            fail "$how: the log: $(cat "$work/state/zafirek2/errors.log" 2>&1)"
+        rm -rf "$work/state"
+        app_dir=$work
+        stop_x
     done
 }
 
