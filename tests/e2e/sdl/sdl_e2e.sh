@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Drives the real window program under Xvfb with real key events.
-#   sdl_e2e.sh SCENARIO PROGRAM PROBE
+#   sdl_e2e.sh SCENARIO PROGRAM PROBE FRAMES
+# (FRAMES: the library that counts the program's frames.)
 # Each run has its own X display and temporary directory and ends every
 # process it started. Exit 77 (skipped) only when Xvfb is not installed and
 # CI is not true; in CI a missing Xvfb fails.
@@ -15,10 +16,12 @@ fi
 scenario=$1
 program=$(realpath "$2")
 probe=$(realpath "$3")
+frames_library=$(realpath "$4")
 
 work=$(mktemp -d /tmp/zafirek-e2e.XXXXXX)
 xvfb_pid="" wm_pid="" app_pid="" window="" display_file=""
 app_dir=$work  # where the program runs
+app_prefix=()  # what the program is started through
 
 stop_pid() {  # stop_pid PID: TERM, then KILL after 3 s
     local pid=$1
@@ -92,7 +95,7 @@ start_x() {
 
 # start_app [ENV=VALUE ...]: runs the program in the work directory and finds its window.
 start_app() {
-    (cd "$app_dir" && exec env "$@" "$program" >"$work/app.out" 2>"$work/app.err") &
+    (cd "$app_dir" && exec "${app_prefix[@]}" env "$@" "$program" >"$work/app.out" 2>"$work/app.err") &
     app_pid=$!
     window=""
     until_ok "the program's window" window_shown
@@ -429,6 +432,59 @@ scenario_closefail() {
         rm -rf "$work/state"
         app_dir=$work
         stop_x
+    done
+}
+
+frame_count() { grep -c . "$work/frames.log" 2>/dev/null || echo 0; }
+
+scenario_frames() {
+    # One frame a screen: the title is the first frame the window shows, drawn once;
+    # nothing empty is drawn before it.
+    start_x 1024x768 wm
+    start_app LD_PRELOAD="$frames_library" SDL_FRAMES_LOG="$work/frames.log"
+    wait_step title
+    [ "$(frame_count)" -eq 1 ] || fail "$(frame_count) frames drawn by the time the title shows"
+    send_step_keys title
+    wait_step name
+    [ "$(frame_count)" -eq 2 ] || fail "$(frame_count) frames drawn by the name screen"
+}
+
+# as_ordinary_user: the program runs as nobody when the test runs as root (libX11
+# keeps no Compose cache for root), in a work folder it may write.
+as_ordinary_user() {
+    [ "$(id -u)" -eq 0 ] || return 0
+    command -v setpriv >/dev/null || fail "setpriv (util-linux) is not installed"
+    app_prefix=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+    chown 65534:65534 "$work"
+}
+
+scenario_compose() {
+    # Dead keys and compose sequences give Turkish letters, at the first start, which
+    # keeps the compiled Compose table in ~/.cache/zafirek2, and at the next, which reads it.
+    start_x 1024x768 wm
+    as_ordinary_user
+    mkdir -p "$work/home"
+    [ ${#app_prefix[@]} -eq 0 ] || chown 65534:65534 "$work/home"
+    local start cache="$work/home/.cache/zafirek2" kept=""
+    for start in first next; do
+        start_app -u XCOMPOSECACHE -u XDG_CACHE_HOME HOME="$work/home"
+        wait_step title
+        [ -n "$(ls -A "$cache" 2>/dev/null)" ] || fail "$start start: no Compose table kept in $cache"
+        if [ "$start" = first ]; then
+            kept=$(stat -c '%i %Y' "$cache"/*)
+        else
+            [ "$(stat -c '%i %Y' "$cache"/*)" = "$kept" ] || fail "the kept Compose table was made again"
+        fi
+        login "" OPB dead_cedilla c dead_breve g Multi_key comma s Multi_key period i \
+            dead_diaeresis o dead_abovedot I
+        keys F10
+        wait_row 5 1 "TEACHER'S MENU"
+        [ -e "$work/!BCGSIO.ZF2" ] || fail "$start start: no score file for the composed letters"
+        has_bytes "$work/!BCGSIO.ZF2" 87a79f8d9498 ||
+            fail "$start start: composed letters: $(head -1 "$work/!BCGSIO.ZF2" | od -c)"
+        rm -f "$work/!BCGSIO.ZF2"
+        typed "1"; keys Return
+        wait_exit
     done
 }
 
