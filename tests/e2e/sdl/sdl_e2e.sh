@@ -488,58 +488,52 @@ scenario_compose() {
     done
 }
 
-# tones_ended N: the recording holds at least N runs of tone, the last one
-# followed by silence.
-tones_ended() {
-    "$probe" tones "$work/audio.raw" 2>/dev/null | awk -v want="$1" '
+# check_tones FILE SECONDS: the recording holds one run of tone in tune, that long,
+# and the device was let go at once after it (a running device records silence).
+check_tones() {
+    "$probe" tones "$1" >"$work/tones.txt"
+    cat "$work/tones.txt"
+    awk -v want="$2" '
+        function near(value, want, share) { return value > want * (1 - share) && value < want * (1 + share) }
         $1 == "samples" { end_s = $2 / 48000 }
-        $1 == "tone" { n++; last_s = $2 + $3 }
-        END { exit !(n >= want && end_s > last_s + 0.05) }'
+        $1 == "tone" { n++; last_s = $2 + $3; length_s = $3; hz = $4 }
+        END {
+            if (n != 1) { print "FAIL: " n " tone runs, not 1"; exit 1 }
+            if (!near(length_s, want, 0.05)) { print "FAIL: the tones last " length_s " s, not " want; exit 1 }
+            if (!near(hz, 1193182 / 1492, 0.01)) { print "FAIL: " hz " Hz"; exit 1 }
+            if (end_s - last_s > 0.2) { print "FAIL: the device stayed open " end_s - last_s " s after the tone"; exit 1 }
+        }' "$work/tones.txt"
 }
 
 scenario_beep() {
-    # An empty login name beeps: two at once queue one behind the other, a third comes later.
+    # An empty login name beeps: two at once queue one behind the other on one device,
+    # which is let go once they have played; a third beep opens it again.
     start_x 1024x768 wm
     start_app SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw"
     wait_step title
     send_step_keys title
     wait_row 13 1 "? "
+    rm -f "$work/audio.raw"
     xdotool key --delay 20 Return Return
-    until_ok "the two queued beeps to end" tones_ended 1
+    until_ok "the two beeps to be played" beep_recorded
+    check_tones "$work/audio.raw" 0.494 || fail "two queued beeps"
+    rm -f "$work/audio.raw"  # the disk driver makes it again when the device opens
     keys Return
-    until_ok "the third beep to end" tones_ended 2
-    kill -TERM "$app_pid"
-    wait_exit
-    "$probe" tones "$work/audio.raw" >"$work/tones.txt"
-    cat "$work/tones.txt"
-    awk '
-        function near(value, want, share) { return value > want * (1 - share) && value < want * (1 + share) }
-        $1 == "tone" { n++; start[n] = $2; length_s[n] = $3; hz[n] = $4 }
-        END {
-            if (n != 2) { print "FAIL: " n " tone runs, not 2"; exit 1 }
-            if (!near(length_s[1], 0.494, 0.05)) { print "FAIL: two queued beeps last " length_s[1] " s"; exit 1 }
-            if (!near(length_s[2], 0.247, 0.05)) { print "FAIL: a beep lasts " length_s[2] " s"; exit 1 }
-            for (i = 1; i <= 2; i++) if (!near(hz[i], 1193182 / 1492, 0.01)) { print "FAIL: " hz[i] " Hz"; exit 1 }
-            if (start[2] < start[1] + length_s[1]) { print "FAIL: the third beep overlaps"; exit 1 }
-        }' "$work/tones.txt"
+    until_ok "the third beep to be played" beep_recorded
+    check_tones "$work/audio.raw" 0.247 || fail "one beep"
 }
 
 # audio_threads: how many sound threads the program runs (SDL names them SDLAudio...).
 audio_threads() { cat /proc/"$app_pid"/task/*/comm 2>/dev/null | grep -c '^SDLAudio' || true; }
 
-# wait_audio_open: polls for up to 10 s until the program has opened its sound device.
-wait_audio_open() {
-    for _ in $(seq 100); do [ "$(audio_threads)" -gt 0 ] && return 0; sleep 0.1; done
-    fail "the sound device was never opened"
-}
-
-# wait_audio_closed: polls for up to 10 s until the program has let its sound device go.
-wait_audio_closed() {
-    for _ in $(seq 100); do [ "$(audio_threads)" -eq 0 ] && return 0; sleep 0.1; done
-    fail "the sound device is still open: $(cat /proc/"$app_pid"/task/*/comm | tr '\n' ' ')"
-}
-
 file_size() { stat -c %s "$1" 2>/dev/null || echo 0; }
+
+# beep_recorded: the recording (made afresh when the device opened) holds a tone,
+# and the device has been let go.
+beep_recorded() {
+    [ -s "$work/audio.raw" ] && [ "$(audio_threads)" -eq 0 ] &&
+        "$probe" tones "$work/audio.raw" 2>/dev/null | grep -q '^tone '
+}
 
 scenario_quiet() {
     # No sound stream runs while nothing sounds: not at the title, not once a beep is over.
@@ -554,17 +548,16 @@ scenario_quiet() {
     [ "$(file_size "$work/audio.raw")" -eq "$size" ] || fail "the sound stream grows at the title"
     keys S
     wait_row 13 1 "? "
+    rm -f "$work/audio.raw"
     keys Return
-    wait_audio_open
-    wait_audio_closed
-    "$probe" tones "$work/audio.raw" | grep -q '^tone ' || fail "the first beep was not played"
+    until_ok "the first beep to be played" beep_recorded
     size=$(file_size "$work/audio.raw")
     sleep 1
     [ "$(file_size "$work/audio.raw")" -eq "$size" ] || fail "the sound stream goes on after the beep"
     # The device was closed; the disk driver starts a new file when it opens again.
+    rm -f "$work/audio.raw"
     keys Return
-    wait_audio_open
-    wait_audio_closed
+    until_ok "the second beep to be played" beep_recorded
     "$probe" tones "$work/audio.raw" >"$work/tones.txt"
     cat "$work/tones.txt"
     awk '
