@@ -441,7 +441,11 @@ scenario_frames() {
     # One frame a screen: the title is the first frame the window shows, drawn once;
     # nothing empty is drawn before it.
     start_x 1024x768 wm
-    start_app LD_PRELOAD="$frames_library" SDL_FRAMES_LOG="$work/frames.log"
+    # A sanitizer build wants its runtime loaded first.
+    local preload=$frames_library asan
+    asan=$(ldd "$program" 2>/dev/null | awk '/libasan/ {print $3}')
+    [ -z "$asan" ] || preload="$asan:$preload"
+    start_app LD_PRELOAD="$preload" SDL_FRAMES_LOG="$work/frames.log"
     wait_step title
     [ "$(frame_count)" -eq 1 ] || fail "$(frame_count) frames drawn by the time the title shows"
     send_step_keys title
