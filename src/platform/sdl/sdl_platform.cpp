@@ -36,12 +36,12 @@ public:
           windowedSize_(windowedSize),
           connection_(connection),
           signals_(std::make_unique<SdlSignals>(connection < 0)) {}
-    // The window goes with the program's connection when the process ends: closing it
-    // here would wait for the X server's answer, for ever if the server is going away
-    // (a logout), after the lesson was saved.
+    // The program's last act. SDL's clean-up waits for the X server's answers, for
+    // ever if the server goes away meanwhile (a logout); the lesson is saved by now,
+    // so a connection that breaks here just ends the process.
     ~SdlPlatform() override {
-        tones_.close();
-        signals_.reset();
+        endAtOnceOnDisplayLoss();
+        shutDown();
     }
 
     // Before the window is first exposed only kept: the expose draws it, so that
@@ -112,18 +112,20 @@ public:
     int checkProgram(const std::string& name) override { return posixCheckProgram(name); }
 
     int execProgram(const std::string& name) override {
+        endAtOnceOnDisplayLoss();
         shutDown();
         return posixExecProgram(name);
     }
 
     // The desktop's mode is never changed, so nothing needs putting back; the window
-    // itself closes with the program (see the destructor).
+    // closes with the program (see the destructor), after the report on standard error.
     void restoreDisplay() override {}
 
 private:
-    // Before another program takes the screen: the window must be gone by then. On a
-    // lost display nothing more is asked of the X server: it is gone, and SDL's other
-    // connection to it would end the program from inside libX11.
+    // At the end and before another program takes the screen (the window must be gone
+    // by then). On a lost display nothing more is asked of the X server: SDL's clean-up
+    // would wait for its answers for ever, and SDL's other connection to it would end
+    // the program from inside libX11.
     void shutDown() {
         if (window_ && !displayLost()) SDL_DestroyWindow(window_);
         window_ = nullptr;

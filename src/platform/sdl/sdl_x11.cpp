@@ -51,14 +51,19 @@ bool chooseComposeCache() {
 
 namespace {
 
+// The exit status of a program whose display was lost (kDisplayLostStatus of app/).
+constexpr int kDisplayLostStatus = 3;
+
 std::atomic<Display*> gWatched{nullptr};
 std::atomic<bool> gLost{false};
+std::atomic<bool> gEnding{false};
 XIOErrorHandler gEarlierHandler = nullptr;
 
 // Runs inside the libX11 call that found the connection broken, on the thread
 // that made it (only the main thread uses this connection). It only notes the
 // loss: the failed call then returns, and the program sees the flag at its next look.
 int onIoError(Display* display) {
+    if (gEnding.load()) _exit(kDisplayLostStatus);  // any connection of SDL's
     if (display == gWatched.load()) {
         gLost.store(true);
         return 0;
@@ -89,10 +94,13 @@ int watchX11Display(SDL_Window* window) {
 
 bool x11DisplayLost() { return gLost.load(); }
 
+void endAtOnceOnDisplayLoss() { gEnding.store(true); }
+
 #else
 
 int watchX11Display(SDL_Window*) { return -1; }
 bool x11DisplayLost() { return false; }
+void endAtOnceOnDisplayLoss() {}
 
 #endif
 

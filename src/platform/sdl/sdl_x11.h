@@ -21,6 +21,11 @@ bool chooseComposeCache();
 // the window is not on X11 (then nothing changes).
 int watchX11Display(SDL_Window* window);
 
+// For the clean-up at the very end, when everything else is done: a connection
+// that breaks from now on ends the process at once with the lost display's status,
+// as SDL's clean-up would otherwise wait for an answer of the gone server for ever.
+void endAtOnceOnDisplayLoss();
+
 // True once the watched connection has broken. Set from inside libX11; read from
 // any thread.
 bool x11DisplayLost();

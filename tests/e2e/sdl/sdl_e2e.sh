@@ -369,7 +369,9 @@ EOF
 # every time and the status says the display was lost where it went first.
 display_lost_case() {
     start_x 1024x768 wm
-    start_app
+    # With its display gone SDL is not shut down (it would wait for the server's
+    # answers): what it holds is still allocated when the program ends.
+    start_app ASAN_OPTIONS="detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
     walk_steps title question DENIZ OPD 3 || fail "$1: the walk to the first question"
     local gone_first=1
     case $1 in
