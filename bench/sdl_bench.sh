@@ -37,11 +37,12 @@ program=$(realpath "${2:-$build/zafirek2}")
 latency=$(find "$build" -name sdl_latency -type f -perm -u+x | head -1)
 probe=$(find "$build" -name sdl_probe -type f -perm -u+x | head -1)
 minimal=$(find "$build" -name sdl_minimal -type f -perm -u+x | head -1)
+onset=$(find "$build" -name tone_onset -type f -perm -u+x | head -1)
 [ -x "$program" ] && [ -n "$latency" ] && [ -n "$probe" ] ||
     { echo "build zafirek2, sdl_latency and sdl_probe in $build first"; exit 2; }
 
 work=$(mktemp -d /tmp/zafirek-bench.XXXXXX)
-xvfb_pid="" wm_pid="" app_pid="" pulse_pid="" events_pid=""
+xvfb_pid="" wm_pid="" app_pid="" pulse_pid="" running_pid="" recorder_pid=""
 stop_pid() {
     [ -n "$1" ] && kill -0 "$1" 2>/dev/null || return 0
     kill -TERM "$1" 2>/dev/null || true
@@ -49,7 +50,8 @@ stop_pid() {
     kill -KILL "$1" 2>/dev/null || true
 }
 cleanup() {
-    stop_pid "$app_pid"; stop_pid "$events_pid"; stop_pid "$pulse_pid"; stop_pid "$wm_pid"
+    stop_pid "$app_pid"; stop_pid "$recorder_pid"; stop_pid "$running_pid"; stop_pid "$pulse_pid"
+    stop_pid "$wm_pid"
     stop_pid "$xvfb_pid"
     rm -rf "$work"
     if [ -n "${BENCH_OWN_HOME:-}" ]; then rm -rf "$HOME"; fi
@@ -76,6 +78,12 @@ if command -v pulseaudio >/dev/null && command -v pactl >/dev/null; then
     if [ -S "$work/pulse.socket" ]; then
         export PULSE_SERVER=unix:$work/pulse.socket SDL_AUDIODRIVER=pulseaudio
         sound="PulseAudio null sink"
+        # While nothing plays, the null sink renders in blocks of up to 2 s, which holds
+        # a new stream back that long; a silent stream keeps it running with a short
+        # latency, like a sound card that is playing.
+        pacat --raw --format=s16le --rate=48000 --channels=1 --latency-msec=20 \
+            --playback /dev/zero &
+        running_pid=$!
     fi
 fi
 cd "$work"
@@ -170,26 +178,25 @@ xdotool key Return  # an empty name beeps
 measure "from a beep (name screen)"
 
 # A beep's start once the device was let go: key press (xdotool started) to the
-# sound server's new stream, five times.
+# tone in the null sink's monitor (late by at most the recorder's 10 ms), five times.
 audio_threads() { cat /proc/"$app_pid"/task/*/comm 2>/dev/null | grep -c '^SDLAudio' || true; }
-if [ "$sound" != none ]; then
-    stdbuf -oL pactl subscribe 2>/dev/null | while IFS= read -r line; do
-        printf '%s %s\n' "$EPOCHREALTIME" "$line"
-    done >"$work/pulse.events" &
-    events_pid=$!
+if [ "$sound" != none ] && [ -n "$onset" ]; then
+    parec --device=bench.monitor --raw --format=s16le --rate=48000 --channels=1 \
+        --latency-msec=10 2>/dev/null | "$onset" >"$work/onsets" &
+    recorder_pid=$!
     sleep 0.5
     starts=()
     for _ in 1 2 3 4 5; do
         for _ in $(seq 100); do [ "$(audio_threads)" -eq 0 ] && break; sleep 0.05; done
-        streams=$(grep -c "'new' on sink-input" "$work/pulse.events" || true)
+        heard=$(grep -c '^onset' "$work/onsets" || true)
         pressed=$EPOCHREALTIME
         xdotool key Return
-        for _ in $(seq 200); do
-            [ "$(grep -c "'new' on sink-input" "$work/pulse.events" || true)" -gt "$streams" ] && break
+        for _ in $(seq 300); do
+            [ "$(grep -c '^onset' "$work/onsets" || true)" -gt "$heard" ] && break
             sleep 0.01
         done
-        opened=$(grep "'new' on sink-input" "$work/pulse.events" | tail -1 | awk '{print $1}')
-        starts+=("$(awk -v a="$pressed" -v b="$opened" 'BEGIN {printf "%.1f", (b - a) * 1000}')")
+        began=$(grep '^onset' "$work/onsets" | tail -1 | awk '{print $2}')
+        starts+=("$(awk -v a="$pressed" -v b="$began" 'BEGIN {printf "%.1f", (b - a) * 1000}')")
         sleep 0.5
     done
     echo "beep start on the reopened device: $(summary "${starts[@]}" | sed 's/best/fastest/'), slowest $(printf '%s\n' "${starts[@]}" | sort -n | tail -1) ms ($sound)"
