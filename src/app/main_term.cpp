@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "app/command_line.h"
+#include "app/report_log.h"
 #include "app/session.h"
 #include "app/version.h"
 #include "console/console.h"
@@ -39,5 +40,5 @@ int main(int argc, char** argv) {
             whyNot.c_str());
         return 1;
     }
-    return zafirek::runMain(*platform);
+    return zafirek::runMain(*platform, zafirek::keepReportInStateFolder);
 }

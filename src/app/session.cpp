@@ -44,19 +44,21 @@ Outcome runSession(Console& console, LessonState& state, std::function<void()> s
         } catch (const ControlTransfer& failure) {
             // A failed last save must not look like success.
             ZAFIREK_RESTORE_STACK();
-            return {Outcome::Kind::Ended, failure.exitStatus, {}, failure.report};
+            return {Outcome::Kind::Ended, failure.exitStatus, {}, failure.report, true};
         }
         return {Outcome::Kind::Ended, 0, {}, {}};
     }
 }
 
-int runMain(Platform& platform) {
+int runMain(Platform& platform, const ReportKeeper& keepReport) {
     Console console(platform);
     auto state = std::make_unique<LessonState>();
     const Outcome outcome = runSession(console, *state);
     console.present();
-    if (!outcome.report.empty()) {
-        // Leave the report up long enough to be read: a key or about 5 s.
+    if (!outcome.report.empty() && !platform.displayLost()) {
+        // Leave the report up long enough to be read: a key or about 5 s. The close
+        // request whose save failed does not cut it short; a new one does.
+        if (outcome.whileClosing) platform.forgetCloseRequest();
         const Ticks deadline = platform.now() + 5 * kTicksPerSecond;
         std::string key;
         platform.expectInput(InputKind::AnyKey);
@@ -75,7 +77,15 @@ int runMain(Platform& platform) {
         return 1;
     }
     platform.restoreDisplay();
-    if (!outcome.report.empty()) std::fprintf(stderr, "%s\n", outcome.report.c_str());
+    if (!outcome.report.empty()) {
+        std::fprintf(stderr, "%s\n", outcome.report.c_str());
+        if (keepReport)
+            keepReport(outcome.report, outcome.whileClosing ? scoreFileName(*state) : "");
+    }
+    if (platform.displayLost()) {
+        std::fprintf(stderr, "The display was lost.\n");
+        if (outcome.exitStatus == 0) return kDisplayLostStatus;
+    }
     return outcome.exitStatus;
 }
 

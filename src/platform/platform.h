@@ -54,6 +54,12 @@ public:
     virtual void expectInput(InputKind) {}
     // True once the user or the system asked the program to close (window close, SIGTERM).
     virtual bool closeRequested() = 0;
+    // Lets closeRequested() turn false again until the next request, so that a report
+    // can stay up after the closing save failed; hosts that cannot keep it true.
+    virtual void forgetCloseRequest() {}
+    // True once the display has gone (the window system ended, the window was killed):
+    // nothing shown is seen any more, and closeRequested() stays true.
+    virtual bool displayLost() { return false; }
     // Queues a square-wave tone behind any still sounding; returns at once.
     virtual void queueTone(double toneHz, Ticks durationTicks) = 0;
     // Returns when every queued tone has finished.

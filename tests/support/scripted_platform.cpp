@@ -50,6 +50,8 @@ void ScriptedPlatform::f10(Ticks at) { key(at, extendedKey(kScanF10)); }
 
 void ScriptedPlatform::closeAt(Ticks at) { schedule({at, true, {}}); }
 
+void ScriptedPlatform::loseDisplayAt(Ticks at) { schedule({at, true, {}, true}); }
+
 void ScriptedPlatform::failSaves(int osError, int count) {
     failSaveError_ = osError;
     failSaveCount_ = count;
@@ -63,9 +65,15 @@ void ScriptedPlatform::present(const Pixels& pixels) {
 bool ScriptedPlatform::closeRequested() {
     while (!events_.empty() && events_.front().at <= now_ && events_.front().close) {
         closeRequested_ = true;
+        if (events_.front().displayLost) displayLost_ = true;
         events_.pop_front();
     }
     return closeRequested_;
+}
+
+void ScriptedPlatform::forgetCloseRequest() {
+    closeRequested();
+    if (!displayLost_) closeRequested_ = false;
 }
 
 bool ScriptedPlatform::takeKey(std::string& keyText) {

@@ -48,6 +48,8 @@ public:
     void f10(Ticks at);
     // A close request (window close, SIGTERM) arriving at tick `at`.
     void closeAt(Ticks at);
+    // The display goes away at tick `at` (the X server ended): a close request that stays.
+    void loseDisplayAt(Ticks at);
     // Waiting past this tick throws ScriptExhausted (default: 10^10).
     void setTickLimit(Ticks limit) { tickLimit_ = limit; }
     // With no scripted event left, waiting this many ticks past the last one
@@ -88,6 +90,8 @@ public:
     void waitUntil(Ticks deadline) override;
     void expectInput(InputKind kind) override { inputKind_ = kind; }
     bool closeRequested() override;
+    void forgetCloseRequest() override;
+    bool displayLost() override { return displayLost_; }
     void queueTone(double toneHz, Ticks durationTicks) override;
     void waitTonesDone() override;
     LocalTime localTime() override { return clock_; }
@@ -101,6 +105,7 @@ private:
         Ticks at = 0;
         bool close = false;
         std::string keyText;
+        bool displayLost = false;  // a close event: the display has gone
     };
     void schedule(Event event);
 
@@ -111,6 +116,7 @@ private:
     Ticks lastEventTick_ = 0;
     std::deque<Event> events_;  // sorted by tick, stable
     bool closeRequested_ = false;
+    bool displayLost_ = false;
     LocalTime clock_{1996, 3, 15, 10, 42, 7, 0};
     std::vector<RecordedTone> tones_;
     Ticks tonesEndTick_ = 0;

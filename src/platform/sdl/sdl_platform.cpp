@@ -3,9 +3,11 @@
 #include "platform/sdl/sdl_platform.h"
 
 #include <SDL.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "platform/sdl/sdl_scale.h"
 #include "platform/sdl/sdl_signals.h"
 #include "platform/sdl/sdl_tones.h"
+#include "platform/sdl/sdl_x11.h"
 
 namespace zafirek {
 namespace {
@@ -26,15 +29,26 @@ constexpr Ticks kLongestTimeoutMs = 24 * 60 * 60 * 1000;  // fits SDL's int; a d
 
 class SdlPlatform final : public Platform {
 public:
-    SdlPlatform(SDL_Window* window, SDL_Rect desktop, SDL_Rect windowedSize)
+    // `connection`: the X connection to wait on, or -1 to wait in SDL.
+    SdlPlatform(SDL_Window* window, SDL_Rect desktop, SDL_Rect windowedSize, int connection)
         : window_(window),
           desktop_(desktop),
           windowedSize_(windowedSize),
-          signals_(std::make_unique<SdlSignals>()) {}
-    ~SdlPlatform() override { shutDown(); }
+          connection_(connection),
+          signals_(std::make_unique<SdlSignals>(connection < 0)) {}
+    // The program's last act. SDL's clean-up waits for the X server's answers, for
+    // ever if the server goes away meanwhile (a logout); the lesson is saved by now,
+    // so a connection that breaks here just ends the process.
+    ~SdlPlatform() override {
+        endAtOnceOnDisplayLoss();
+        shutDown();
+    }
 
+    // Before the window is first exposed only kept: the expose draws it, so that
+    // the first frame the window shows is this one, drawn once.
     void present(const Pixels& pixels) override {
         shown_ = pixels;
+        framePresented_ = true;
         redraw();
     }
 
@@ -54,21 +68,10 @@ public:
         for (;;) {
             handleEvents();
             if (!keys_.empty() || closeRequested_) return;
-            Ticks at = monotonicTicks();
+            const Ticks at = monotonicTicks();
             tones_.update(at);
             if (at >= deadline) return;
-            const Ticks wakeAt = std::min(deadline, tones_.nextDeadline());
-            const Ticks ms = wakeAt == kNoDeadline ? kLongestTimeoutMs
-                                                   : (wakeAt - at + kTicksPerMs - 1) / kTicksPerMs;
-            const int sleepMs = static_cast<int>(std::min<Ticks>(ms, kLongestTimeoutMs));
-            if (!sdlRunning_) {
-                SDL_Delay(static_cast<Uint32>(sleepMs));
-                continue;
-            }
-            SDL_Event event;
-            const int got = wakeAt == kNoDeadline ? SDL_WaitEvent(&event)
-                                                  : SDL_WaitEventTimeout(&event, sleepMs);
-            if (got) handleEvent(event);
+            sleepUntil(std::min(deadline, tones_.nextDeadline()), at);
         }
     }
 
@@ -77,14 +80,27 @@ public:
         return closeRequested_;
     }
 
+    // A lost display stays a close request.
+    void forgetCloseRequest() override {
+        handleEvents();
+        if (!displayLost_) closeRequested_ = false;
+    }
+
+    bool displayLost() override {
+        noteDisplayLoss();
+        return displayLost_;
+    }
+
     void queueTone(double toneHz, Ticks durationTicks) override {
         tones_.queue(toneHz, durationTicks, monotonicTicks());
     }
 
+    // Keys and window events are still taken meanwhile.
     void waitTonesDone() override {
         for (Ticks at = monotonicTicks(), quiet = tones_.quietAt(at); quiet > at;
              at = monotonicTicks(), quiet = tones_.quietAt(at)) {
-            waitAnyway(static_cast<Uint32>((quiet - at + kTicksPerMs - 1) / kTicksPerMs));
+            handleEvents();
+            sleepUntil(quiet, at);
         }
         tones_.close();
     }
@@ -96,35 +112,73 @@ public:
     int checkProgram(const std::string& name) override { return posixCheckProgram(name); }
 
     int execProgram(const std::string& name) override {
+        endAtOnceOnDisplayLoss();
         shutDown();
         return posixExecProgram(name);
     }
 
-    void restoreDisplay() override {
-        if (window_) SDL_DestroyWindow(window_), window_ = nullptr;
-    }
+    // The desktop's mode is never changed, so nothing needs putting back; the window
+    // closes with the program (see the destructor), after the report on standard error.
+    void restoreDisplay() override {}
 
 private:
+    // At the end and before another program takes the screen (the window must be gone
+    // by then). On a lost display nothing more is asked of the X server: SDL's clean-up
+    // would wait for its answers for ever, and SDL's other connection to it would end
+    // the program from inside libX11.
     void shutDown() {
-        restoreDisplay();
+        if (window_ && !displayLost()) SDL_DestroyWindow(window_);
+        window_ = nullptr;
         tones_.close();
         signals_.reset();  // nothing may post events into a closed SDL
-        if (sdlRunning_) SDL_Quit(), sdlRunning_ = false;
+        if (sdlRunning_ && !displayLost_) SDL_Quit();
+        sdlRunning_ = false;
     }
 
-    // Sleeps about `ms` while still taking keys and window events.
-    void waitAnyway(Uint32 ms) {
-        const Uint32 until = SDL_GetTicks() + ms;
-        for (Uint32 t = SDL_GetTicks(); static_cast<Sint32>(until - t) > 0; t = SDL_GetTicks()) {
-            SDL_Event event;
-            if (SDL_WaitEventTimeout(&event, static_cast<int>(until - t))) handleEvent(event);
+    // Sleeps until `wakeAt` (kNoDeadline: none), a window event or a signal. On X11
+    // on the connection itself and the signals' pipe, so that no other thread ever
+    // makes a call on the X connection; elsewhere in SDL, woken by posted events.
+    void sleepUntil(Ticks wakeAt, Ticks at) {
+        const Ticks ms = wakeAt == kNoDeadline ? kLongestTimeoutMs
+                                               : (wakeAt - at + kTicksPerMs - 1) / kTicksPerMs;
+        const int sleepMs = static_cast<int>(std::min<Ticks>(ms, kLongestTimeoutMs));
+        const bool inSdl = connection_ < 0 && sdlRunning_ && !displayLost_;
+        if (!inSdl) {
+            pollfd watched[2] = {};
+            nfds_t count = 0;
+            if (connection_ >= 0 && sdlRunning_ && !displayLost_) {
+                watched[count++] = {connection_, POLLIN, 0};
+            }
+            if (signals_ && signals_->readableOnSignal() >= 0) {
+                watched[count++] = {signals_->readableOnSignal(), POLLIN, 0};
+            }
+            poll(watched, count, wakeAt == kNoDeadline ? -1 : sleepMs);
+            return;
+        }
+        SDL_Event event;
+        const int got =
+            wakeAt == kNoDeadline ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, sleepMs);
+        if (got) handleEvent(event);
+    }
+
+    // Takes every waiting event, then redraws once if any asked for it. A redraw
+    // talks to the X server, which may bring more events; they are taken too, so
+    // that nothing lies unread in the library while the program sleeps on the connection.
+    void handleEvents() {
+        if (signals_ && signals_->takeSignal()) closeRequested_ = true;
+        if (!sdlRunning_ || noteDisplayLoss()) return;
+        SDL_Event event;
+        for (;;) {
+            while (SDL_PollEvent(&event)) handleEvent(event);
+            if (!redrawDue_ || noteDisplayLoss()) break;
+            redraw();
         }
     }
 
-    void handleEvents() {
-        if (!sdlRunning_) return;
-        SDL_Event event;
-        while (SDL_PollEvent(&event)) handleEvent(event);
+    // A lost display is a close request: the lesson is saved and the program ends.
+    bool noteDisplayLoss() {
+        if (!displayLost_ && x11DisplayLost()) displayLost_ = closeRequested_ = true;
+        return displayLost_;
     }
 
     void handleEvent(const SDL_Event& event) {
@@ -132,10 +186,8 @@ private:
             case SDL_QUIT: closeRequested_ = true; break;
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_CLOSE) closeRequested_ = true;
-                if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
-                    event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                    redraw();
-                }
+                if (event.window.event == SDL_WINDOWEVENT_EXPOSED) exposed_ = redrawDue_ = true;
+                if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) redrawDue_ = true;
                 break;
             case SDL_TEXTINPUT:
                 for (char byte : typedBytes(event.text.text)) pushKey(std::string(1, byte));
@@ -181,8 +233,10 @@ private:
     }
 
     // Scales the last frame by whole factors into the middle of the window; black around it.
+    // Nothing before the window is first exposed or before a first frame.
     void redraw() {
-        if (!window_) return;
+        redrawDue_ = false;
+        if (!window_ || !exposed_ || !framePresented_ || noteDisplayLoss()) return;
         SDL_Surface* target = SDL_GetWindowSurface(window_);
         if (!target) return;
         const PixelScale scale = chooseScale(target->w, target->h);
@@ -233,10 +287,15 @@ private:
     Pixels shown_{};           // the last presented surface, for redrawing
     SDL_Rect desktop_{};       // the whole screen
     SDL_Rect windowedSize_{};  // the window's size out of full screen
+    int connection_ = -1;      // the X connection the program sleeps on; -1: sleeps in SDL
     SdlTones tones_;
     std::unique_ptr<SdlSignals> signals_;  // a close request by signal, also mid-sleep
     bool sdlRunning_ = true;
     bool closeRequested_ = false;
+    bool displayLost_ = false;
+    bool exposed_ = false;         // the window has been shown: drawing into it is seen
+    bool framePresented_ = false;  // shown_ holds a frame of the console's
+    bool redrawDue_ = false;       // an expose or resize since the last redraw
     std::deque<std::string> keys_;
 };
 
@@ -247,7 +306,10 @@ std::unique_ptr<Platform> openSdlPlatform(std::string& whyNot) {
     // would cost tens of megabytes and a thread per core.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // SdlSignals has them
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    const bool composeCacheChosen = chooseComposeCache();
+    const int started = SDL_Init(SDL_INIT_VIDEO);
+    if (composeCacheChosen) unsetenv("XCOMPOSECACHE");  // read while SDL opened the display
+    if (started != 0) {
         whyNot = std::string("no window: ") + SDL_GetError();
         return nullptr;
     }
@@ -274,7 +336,8 @@ std::unique_ptr<Platform> openSdlPlatform(std::string& whyNot) {
     SDL_SetWindowMinimumSize(window, kSurfaceWidthPx, kSurfaceHeightPx);
     SDL_ShowCursor(SDL_DISABLE);  // the program is driven by the keyboard alone
     SDL_StartTextInput();
-    return std::make_unique<SdlPlatform>(window, desktop, windowedSize);
+    const int connection = watchX11Display(window);
+    return std::make_unique<SdlPlatform>(window, desktop, windowedSize, connection);
 }
 
 }  // namespace zafirek

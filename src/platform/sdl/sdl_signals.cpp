@@ -23,22 +23,25 @@ void onSignal(int) {
 
 }  // namespace
 
-SdlSignals::SdlSignals() {
+SdlSignals::SdlSignals(bool postQuitEvents) : postQuitEvents_(postQuitEvents) {
     if (pipe2(pipe_, O_CLOEXEC) != 0) return;  // then the signals keep their default effect
     fcntl(pipe_[1], F_SETFL, O_NONBLOCK);      // a handler never blocks on a full pipe
+    if (!postQuitEvents_) fcntl(pipe_[0], F_SETFL, O_NONBLOCK);
     gPipeIn = pipe_[1];
-    poster_ = std::thread([out = pipe_[0]] {
-        for (;;) {
-            char byte = 0;
-            const ssize_t got = read(out, &byte, 1);
-            if (got < 0 && errno == EINTR) continue;
-            if (got <= 0 || byte == kStop) return;
-            SDL_Event quit{};
-            quit.type = SDL_QUIT;
-            SDL_PushEvent(&quit);
-        }
-    });
-    pthread_setname_np(poster_.native_handle(), "zafirek2-signal");
+    if (postQuitEvents_) {
+        poster_ = std::thread([out = pipe_[0]] {
+            for (;;) {
+                char byte = 0;
+                const ssize_t got = read(out, &byte, 1);
+                if (got < 0 && errno == EINTR) continue;
+                if (got <= 0 || byte == kStop) return;
+                SDL_Event quit{};
+                quit.type = SDL_QUIT;
+                SDL_PushEvent(&quit);
+            }
+        });
+        pthread_setname_np(poster_.native_handle(), "zafirek2-signal");
+    }
     struct sigaction ours {};
     ours.sa_handler = onSignal;
     sigemptyset(&ours.sa_mask);
@@ -48,6 +51,20 @@ SdlSignals::SdlSignals() {
         if (earlier_[i].sa_handler != SIG_DFL) continue;
         taken_[i] = sigaction(kSignals[i], &ours, nullptr) == 0;
     }
+}
+
+bool SdlSignals::takeSignal() {
+    if (postQuitEvents_ || pipe_[0] < 0) return false;
+    bool came = false;
+    char bytes[64];
+    for (ssize_t got; (got = read(pipe_[0], bytes, sizeof bytes)) != 0;) {
+        if (got > 0) {
+            came = true;
+        } else if (errno != EINTR) {
+            break;  // EAGAIN: drained
+        }
+    }
+    return came;
 }
 
 SdlSignals::~SdlSignals() {

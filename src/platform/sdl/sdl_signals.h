@@ -1,6 +1,9 @@
-// Turns SIGTERM, SIGINT and SIGHUP into SDL quit events. A thread of its own
-// posts them, and SDL wakes a main thread asleep in SDL_WaitEvent for an event
-// posted from elsewhere, however the signal and the sleep fall in time.
+// Turns SIGTERM, SIGINT and SIGHUP into close requests. The handler only writes
+// a byte into a pipe. Where the window waits on its X connection itself, the
+// main thread waits on that pipe too; elsewhere a thread of its own turns each
+// byte into an SDL quit event, and SDL wakes a main thread asleep in
+// SDL_WaitEvent for an event posted from elsewhere, however the signal and the
+// sleep fall in time.
 #pragma once
 
 #include <csignal>
@@ -12,14 +15,20 @@ class SdlSignals {
 public:
     // Takes over the signals that are left at their default (an ignored hang-up stays
     // ignored, as nohup wants). Needs SDL's own signal handlers turned off.
-    SdlSignals();
+    explicit SdlSignals(bool postQuitEvents);
     SdlSignals(const SdlSignals&) = delete;
     SdlSignals& operator=(const SdlSignals&) = delete;
     // Puts the earlier handlers back and stops the thread.
     ~SdlSignals();
 
+    // Without quit events: the descriptor that turns readable when a signal came
+    // (-1 when the pipe could not be made), and whether one came since the last look.
+    int readableOnSignal() const { return postQuitEvents_ ? -1 : pipe_[0]; }
+    bool takeSignal();
+
 private:
     static constexpr int kSignals[3] = {SIGTERM, SIGINT, SIGHUP};
+    bool postQuitEvents_ = true;
     struct sigaction earlier_[3] = {};
     bool taken_[3] = {};
     int pipe_[2] = {-1, -1};

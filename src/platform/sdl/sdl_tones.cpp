@@ -13,9 +13,9 @@ constexpr int kAudioBufferSamples = 480;  // 10 ms: a beep starts without a noti
 constexpr Sint16 kToneAmplitude = 6'000;  // a square wave is loud; well below full scale
 // What the device may still hold after SDL's queue has run dry: its buffers.
 constexpr Ticks kDeviceLatencyTicks = 3 * kAudioBufferSamples * kTicksPerSecond / kAudioRateHz;
-// How long the device stays open after the last tone: beeps in quick succession
-// reuse it, and a closing device never cuts a tone's end.
-constexpr Ticks kLingerTicks = 2 * kTicksPerSecond;
+// How long the device stays open once SDL's queue is empty: what the device and a
+// sound server may still hold, so that closing never cuts a tone's end.
+constexpr Ticks kDrainTicks = 5 * kAudioBufferSamples * kTicksPerSecond / kAudioRateHz;
 
 // libasound reports a missing sound card on standard error, the student's
 // terminal. SDL loads the same library by the same name, so a handler set here
@@ -72,7 +72,8 @@ void SdlTones::queue(double toneHz, Ticks durationTicks, Ticks now) {
     // A fresh device starts only now, with the tone already queued: no silence ahead of it.
     if (!wasOpen) SDL_PauseAudioDevice(audio_, 0);
     tonesEnd_ = std::max(tonesEnd_, now) + durationTicks;
-    closeAt_ = tonesEnd_ + kDeviceLatencyTicks + kLingerTicks;
+    closeAt_ = tonesEnd_;
+    drained_ = false;
 }
 
 Ticks SdlTones::quietAt(Ticks now) const {
@@ -85,10 +86,19 @@ Ticks SdlTones::quietAt(Ticks now) const {
     return std::min(now + kDeviceLatencyTicks, std::max(now, tonesEnd_ + kDeviceLatencyTicks));
 }
 
+// A running device wakes its thread every buffer (a hundred times a second), so it
+// is let go as soon as the tones have played; opening it again for the next beep
+// costs a few milliseconds.
 void SdlTones::update(Ticks now) {
     if (audio_ == 0 || now < closeAt_) return;
-    if (SDL_GetQueuedAudioSize(audio_) > 0) {  // the device ran late; look again later
-        closeAt_ = now + kLingerTicks;
+    if (const Uint32 bytes = SDL_GetQueuedAudioSize(audio_)) {  // started late: look again then
+        closeAt_ =
+            now + static_cast<Ticks>(bytes / sizeof(Sint16)) * kTicksPerSecond / kAudioRateHz;
+        return;
+    }
+    if (!drained_) {  // the queue has run dry by now; the device plays out what it holds
+        drained_ = true;
+        closeAt_ = now + kDrainTicks;
         return;
     }
     close();
@@ -101,6 +111,7 @@ void SdlTones::close() {
     audio_ = 0;
     tonesEnd_ = 0;
     closeAt_ = kNoDeadline;
+    drained_ = false;
 }
 
 }  // namespace zafirek

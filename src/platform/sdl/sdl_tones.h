@@ -20,7 +20,7 @@ public:
     void queue(double toneHz, Ticks durationTicks, Ticks now);
     // When `update` next has work: the moment to let the device go; kNoDeadline while closed.
     Ticks nextDeadline() const { return audio_ == 0 ? kNoDeadline : closeAt_; }
-    // Closes the device once every queued tone has been played out and a while has passed.
+    // Closes the device once every queued tone has been played out.
     void update(Ticks now);
     // When every queued tone will have left the loudspeaker: `now` when none sounds.
     Ticks quietAt(Ticks now) const;
@@ -32,6 +32,7 @@ private:
     SDL_AudioDeviceID audio_ = 0;
     Ticks tonesEnd_ = 0;
     Ticks closeAt_ = kNoDeadline;
+    bool drained_ = false;  // SDL's queue was seen empty; closeAt_ lets the device play out
     double tonePhase_ = 0;  // carried across tones so queued beeps join without a click
 };
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Drives the real window program under Xvfb with real key events.
-#   sdl_e2e.sh SCENARIO PROGRAM PROBE
+#   sdl_e2e.sh SCENARIO PROGRAM PROBE FRAMES
+# (FRAMES: the library that counts the program's frames.)
 # Each run has its own X display and temporary directory and ends every
 # process it started. Exit 77 (skipped) only when Xvfb is not installed and
 # CI is not true; in CI a missing Xvfb fails.
@@ -15,9 +16,12 @@ fi
 scenario=$1
 program=$(realpath "$2")
 probe=$(realpath "$3")
+frames_library=$(realpath "$4")
 
 work=$(mktemp -d /tmp/zafirek-e2e.XXXXXX)
 xvfb_pid="" wm_pid="" app_pid="" window="" display_file=""
+app_dir=$work  # where the program runs
+app_prefix=()  # what the program is started through
 
 stop_pid() {  # stop_pid PID: TERM, then KILL after 3 s
     local pid=$1
@@ -91,7 +95,7 @@ start_x() {
 
 # start_app [ENV=VALUE ...]: runs the program in the work directory and finds its window.
 start_app() {
-    (cd "$work" && exec env "$@" "$program" >"$work/app.out" 2>"$work/app.err") &
+    (cd "$app_dir" && exec "${app_prefix[@]}" env "$@" "$program" >"$work/app.out" 2>"$work/app.err") &
     app_pid=$!
     window=""
     until_ok "the program's window" window_shown
@@ -360,58 +364,182 @@ alt-f4 nowm
 EOF
 }
 
-# tones_ended N: the recording holds at least N runs of tone, the last one
-# followed by silence.
-tones_ended() {
-    "$probe" tones "$work/audio.raw" 2>/dev/null | awk -v want="$1" '
+# display_lost_case HOW: the X server ends (or drops the program) at the first
+# question, alone or together with SIGTERM to the program; the lesson is saved
+# every time and the status says the display was lost where it went first.
+display_lost_case() {
+    start_x 1024x768 wm
+    # With its display gone SDL is not shut down (it would wait for the server's
+    # answers): what it holds is still allocated when the program ends.
+    start_app ASAN_OPTIONS="detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+    walk_steps title question DENIZ OPD 3 || fail "$1: the walk to the first question"
+    local gone_first=1
+    case $1 in
+        x) kill -KILL "$xvfb_pid" ;;
+        x-then-term)
+            kill -KILL "$xvfb_pid"
+            until_ok "Xvfb to end" eval '! kill -0 "$xvfb_pid" 2>/dev/null'
+            kill -TERM "$app_pid" 2>/dev/null || true ;;  # it may have ended already
+        term-then-x) kill -TERM "$app_pid"; kill -KILL "$xvfb_pid"; gone_first=0 ;;
+        together) kill -TERM "$app_pid" "$xvfb_pid"; gone_first=0 ;;
+        windowkill) xdotool windowkill "$window" ;;
+    esac
+    wait_exit
+    [ -e "$work/!DDENIZ.ZF2" ] || fail "$1: the lesson was lost (status $exit_status): $(cat "$work/app.err")"
+    grep -q "DENIZOPD" "$work/!DDENIZ.ZF2" || fail "$1: the score file lacks the login"
+    if [ "$gone_first" = 1 ]; then
+        [ "$exit_status" -eq 3 ] || fail "$1: status $exit_status, not 3 (the display was lost)"
+    else
+        [ "$exit_status" -eq 3 ] || [ "$exit_status" -eq 0 ] || fail "$1: status $exit_status"
+    fi
+    if grep -q "XIO" "$work/app.err"; then fail "$1: libX11 ended the program: $(cat "$work/app.err")"; fi
+    rm -f "$work/!DDENIZ.ZF2"
+    stop_x
+}
+
+# lost-HOW: ten rounds of display_lost_case HOW.
+scenario_lost() {
+    local how=$1 round
+    for round in $(seq "${ROUNDS:-10}"); do
+        display_lost_case "$how"
+        echo "round $round: $how saved (status $exit_status)"
+    done
+}
+
+screen_shows() { shot && grep -qF -- "$1" "$work/screen.txt"; }
+
+scenario_closefail() {
+    # The closing save fails (the class folder was removed): the report stays in the
+    # window for its usual time, then the program ends with status 1, the report on
+    # standard error and in the state folder's log.
+    local how
+    for how in alt-f4 term; do
+        start_x 1024x768 wm
+        mkdir -p "$work/class"
+        app_dir=$work/class
+        start_app XDG_STATE_HOME="$work/state"
+        walk_steps title question DENIZ OPD 3 || fail "$how: the walk to the first question"
+        rm -rf "$work/class"
+        case $how in
+            alt-f4) keys alt+F4 ;;
+            term) kill -TERM "$app_pid" ;;
+        esac
+        until_ok "$how: the report in the window" screen_shows "Error 76  at pgm-ctr: 410"
+        wait_exit
+        [ "$exit_status" -eq 1 ] || fail "$how: status $exit_status after a failed closing save"
+        grep -q "Error 76  at pgm-ctr: 410" "$work/app.err" || fail "$how: no report on standard error"
+        grep -qF "/class (deleted): Error 76  at pgm-ctr: 410 (!DDENIZ.ZF2 was not saved)" \
+            "$work/state/zafirek2/errors.log" ||
+            fail "$how: the log: $(cat "$work/state/zafirek2/errors.log" 2>&1)"
+        rm -rf "$work/state"
+        app_dir=$work
+        stop_x
+    done
+}
+
+frame_count() { grep -c . "$work/frames.log" 2>/dev/null || echo 0; }
+
+scenario_frames() {
+    # One frame a screen: the title is the first frame the window shows, drawn once;
+    # nothing empty is drawn before it.
+    start_x 1024x768 wm
+    # A sanitizer build wants its runtime loaded first.
+    local preload=$frames_library asan
+    asan=$(ldd "$program" 2>/dev/null | awk '/libasan/ {print $3}')
+    [ -z "$asan" ] || preload="$asan:$preload"
+    start_app LD_PRELOAD="$preload" SDL_FRAMES_LOG="$work/frames.log"
+    wait_step title
+    [ "$(frame_count)" -eq 1 ] || fail "$(frame_count) frames drawn by the time the title shows"
+    send_step_keys title
+    wait_step name
+    [ "$(frame_count)" -eq 2 ] || fail "$(frame_count) frames drawn by the name screen"
+}
+
+# as_ordinary_user: the program runs as nobody when the test runs as root (libX11
+# keeps no Compose cache for root), in a work folder it may write.
+as_ordinary_user() {
+    [ "$(id -u)" -eq 0 ] || return 0
+    command -v setpriv >/dev/null || fail "setpriv (util-linux) is not installed"
+    app_prefix=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+    chown 65534:65534 "$work"
+}
+
+scenario_compose() {
+    # Dead keys and compose sequences give Turkish letters, at the first start, which
+    # keeps the compiled Compose table in ~/.cache/zafirek2, and at the next, which reads it.
+    start_x 1024x768 wm
+    as_ordinary_user
+    mkdir -p "$work/home"
+    [ ${#app_prefix[@]} -eq 0 ] || chown 65534:65534 "$work/home"
+    local start cache="$work/home/.cache/zafirek2" kept=""
+    for start in first next; do
+        start_app -u XCOMPOSECACHE -u XDG_CACHE_HOME HOME="$work/home"
+        wait_step title
+        [ -n "$(ls -A "$cache" 2>/dev/null)" ] || fail "$start start: no Compose table kept in $cache"
+        if [ "$start" = first ]; then
+            kept=$(stat -c '%i %Y' "$cache"/*)
+        else
+            [ "$(stat -c '%i %Y' "$cache"/*)" = "$kept" ] || fail "the kept Compose table was made again"
+        fi
+        login "" OPB dead_cedilla c dead_breve g Multi_key comma s Multi_key period i \
+            dead_diaeresis o dead_abovedot I
+        keys F10
+        wait_row 5 1 "TEACHER'S MENU"
+        [ -e "$work/!BCGSIO.ZF2" ] || fail "$start start: no score file for the composed letters"
+        has_bytes "$work/!BCGSIO.ZF2" 87a79f8d9498 ||
+            fail "$start start: composed letters: $(head -1 "$work/!BCGSIO.ZF2" | od -c)"
+        rm -f "$work/!BCGSIO.ZF2"
+        typed "1"; keys Return
+        wait_exit
+    done
+}
+
+# check_tones FILE SECONDS: the recording holds one run of tone in tune, that long,
+# and the device was let go at once after it (a running device records silence).
+check_tones() {
+    "$probe" tones "$1" >"$work/tones.txt"
+    cat "$work/tones.txt"
+    awk -v want="$2" '
+        function near(value, want, share) { return value > want * (1 - share) && value < want * (1 + share) }
         $1 == "samples" { end_s = $2 / 48000 }
-        $1 == "tone" { n++; last_s = $2 + $3 }
-        END { exit !(n >= want && end_s > last_s + 0.05) }'
+        $1 == "tone" { n++; last_s = $2 + $3; length_s = $3; hz = $4 }
+        END {
+            if (n != 1) { print "FAIL: " n " tone runs, not 1"; exit 1 }
+            if (!near(length_s, want, 0.05)) { print "FAIL: the tones last " length_s " s, not " want; exit 1 }
+            if (!near(hz, 1193182 / 1492, 0.01)) { print "FAIL: " hz " Hz"; exit 1 }
+            if (end_s - last_s > 0.2) { print "FAIL: the device stayed open " end_s - last_s " s after the tone"; exit 1 }
+        }' "$work/tones.txt"
 }
 
 scenario_beep() {
-    # An empty login name beeps: two at once queue one behind the other, a third comes later.
+    # An empty login name beeps: two at once queue one behind the other on one device,
+    # which is let go once they have played; a third beep opens it again.
     start_x 1024x768 wm
     start_app SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw"
     wait_step title
     send_step_keys title
     wait_row 13 1 "? "
+    rm -f "$work/audio.raw"
     xdotool key --delay 20 Return Return
-    until_ok "the two queued beeps to end" tones_ended 1
+    until_ok "the two beeps to be played" beep_recorded
+    check_tones "$work/audio.raw" 0.494 || fail "two queued beeps"
+    rm -f "$work/audio.raw"  # the disk driver makes it again when the device opens
     keys Return
-    until_ok "the third beep to end" tones_ended 2
-    kill -TERM "$app_pid"
-    wait_exit
-    "$probe" tones "$work/audio.raw" >"$work/tones.txt"
-    cat "$work/tones.txt"
-    awk '
-        function near(value, want, share) { return value > want * (1 - share) && value < want * (1 + share) }
-        $1 == "tone" { n++; start[n] = $2; length_s[n] = $3; hz[n] = $4 }
-        END {
-            if (n != 2) { print "FAIL: " n " tone runs, not 2"; exit 1 }
-            if (!near(length_s[1], 0.494, 0.05)) { print "FAIL: two queued beeps last " length_s[1] " s"; exit 1 }
-            if (!near(length_s[2], 0.247, 0.05)) { print "FAIL: a beep lasts " length_s[2] " s"; exit 1 }
-            for (i = 1; i <= 2; i++) if (!near(hz[i], 1193182 / 1492, 0.01)) { print "FAIL: " hz[i] " Hz"; exit 1 }
-            if (start[2] < start[1] + length_s[1]) { print "FAIL: the third beep overlaps"; exit 1 }
-        }' "$work/tones.txt"
+    until_ok "the third beep to be played" beep_recorded
+    check_tones "$work/audio.raw" 0.247 || fail "one beep"
 }
 
 # audio_threads: how many sound threads the program runs (SDL names them SDLAudio...).
 audio_threads() { cat /proc/"$app_pid"/task/*/comm 2>/dev/null | grep -c '^SDLAudio' || true; }
 
-# wait_audio_open: polls for up to 10 s until the program has opened its sound device.
-wait_audio_open() {
-    for _ in $(seq 100); do [ "$(audio_threads)" -gt 0 ] && return 0; sleep 0.1; done
-    fail "the sound device was never opened"
-}
-
-# wait_audio_closed: polls for up to 10 s until the program has let its sound device go.
-wait_audio_closed() {
-    for _ in $(seq 100); do [ "$(audio_threads)" -eq 0 ] && return 0; sleep 0.1; done
-    fail "the sound device is still open: $(cat /proc/"$app_pid"/task/*/comm | tr '\n' ' ')"
-}
-
 file_size() { stat -c %s "$1" 2>/dev/null || echo 0; }
+
+# beep_recorded: the recording (made afresh when the device opened) holds a tone,
+# and the device has been let go.
+beep_recorded() {
+    [ -s "$work/audio.raw" ] && [ "$(audio_threads)" -eq 0 ] &&
+        "$probe" tones "$work/audio.raw" 2>/dev/null | grep -q '^tone '
+}
 
 scenario_quiet() {
     # No sound stream runs while nothing sounds: not at the title, not once a beep is over.
@@ -426,17 +554,16 @@ scenario_quiet() {
     [ "$(file_size "$work/audio.raw")" -eq "$size" ] || fail "the sound stream grows at the title"
     keys S
     wait_row 13 1 "? "
+    rm -f "$work/audio.raw"
     keys Return
-    wait_audio_open
-    wait_audio_closed
-    "$probe" tones "$work/audio.raw" | grep -q '^tone ' || fail "the first beep was not played"
+    until_ok "the first beep to be played" beep_recorded
     size=$(file_size "$work/audio.raw")
     sleep 1
     [ "$(file_size "$work/audio.raw")" -eq "$size" ] || fail "the sound stream goes on after the beep"
     # The device was closed; the disk driver starts a new file when it opens again.
+    rm -f "$work/audio.raw"
     keys Return
-    wait_audio_open
-    wait_audio_closed
+    until_ok "the second beep to be played" beep_recorded
     "$probe" tones "$work/audio.raw" >"$work/tones.txt"
     cat "$work/tones.txt"
     awk '
@@ -466,5 +593,8 @@ scenario_nosoundcard() {
     if [ -s "$work/app.err" ]; then fail "messages on standard error: $(head -3 "$work/app.err")"; fi
 }
 
-"scenario_$scenario"
+case $scenario in
+    lost-*) scenario_lost "${scenario#lost-}" ;;
+    *) "scenario_$scenario" ;;
+esac
 echo "PASS: $scenario"
