@@ -10,17 +10,7 @@ set -u
 KIND=${1:?usage: $0 fat|exfat work-folder test-script [arguments]}
 ROOT=${2:?usage: $0 fat|exfat work-folder test-script [arguments]}
 shift 2
-STEP_TIMEOUT_S=${STEP_TIMEOUT_S:-60}
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-skip() {
-    [ "${CI:-}" = true ] && fail "$*"
-    echo "SKIPPED: $*"
-    exit 77
-}
-need() { command -v "$1" >/dev/null || skip "$1 is not installed (Debian package $2)"; }
+. "$(dirname "${BASH_SOURCE[0]}")/records_lib.sh"
 need mountpoint util-linux
 [ -c /dev/fuse ] || skip "no /dev/fuse here"
 case "$KIND" in

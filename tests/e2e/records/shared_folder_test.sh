@@ -12,21 +12,12 @@ set -u
 WRITER=$(readlink -f "${1:?usage: $0 save-writer save-helper work-folder}")
 HAMMER=$(readlink -f "${2:?usage: $0 save-writer save-helper work-folder}")
 SAVES=${SAVES:-200}
-STEP_TIMEOUT_S=${STEP_TIMEOUT_S:-60}
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-skip() {
-    [ "${CI:-}" = true ] && fail "$*"
-    echo "SKIPPED: $*"
-    exit 77
-}
+. "$(dirname "${BASH_SOURCE[0]}")/records_lib.sh"
 [ -x "$WRITER" ] && [ -x "$HAMMER" ] || fail "not programs: $WRITER $HAMMER"
 SSHD=$(command -v sshd || echo /usr/sbin/sshd)
 [ -x "$SSHD" ] || skip "sshd is not installed (openssh-server)"
 for tool in sshfs ssh-keygen unshare mountpoint; do
-    command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/packages/tests.txt)"
+    command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/packages/save.txt)"
 done
 [ -c /dev/fuse ] || skip "no /dev/fuse here"
 [ "$(id -u)" = 0 ] || skip "PID namespaces and sshd's log-in need root here"

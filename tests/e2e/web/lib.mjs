@@ -167,3 +167,39 @@ export async function runChecks(checks) {
   }
   process.exitCode = failed ? 1 : 0;
 }
+
+// An init script for a page: the lesson's own clock runs `speedup` times
+// faster (the lesson depends only on the ratios of its pauses), the wall
+// clock stands at `fixedMs` when one is given (so that two score files carry
+// the same date and time), and window.cursorWatch follows the choice cursor
+// on row 19 and which legend row 20 holds.
+export function lessonClock([speedup, fixedMs = null]) {
+  if (fixedMs !== null) Date.now = () => fixedMs;
+  const realNow = performance.now.bind(performance);
+  const origin = realNow();
+  performance.now = () => origin + (realNow() - origin) * speedup;
+  const realSetTimeout = window.setTimeout.bind(window);
+  window.setTimeout = (callback, ms, ...rest) => realSetTimeout(callback, (ms || 0) / speedup, ...rest);
+  window.cursorWatch = { position: 0, moves: 0, legend: '' };
+  const watch = () => {
+    const canvas = document.getElementById('screen');
+    if (canvas) {
+      const strip = canvas.getContext('2d', { willReadFrequently: true }).getImageData(0, 144, 320, 16).data;
+      let position = 0;
+      for (let option = 1; option <= 4 && !position; option++) {
+        const x0 = (10 * option - 9) * 8;
+        for (let x = x0; x < x0 + 40 && !position; x++) {
+          for (let y = 0; y < 8; y++) if (strip[(y * 320 + x) * 4]) { position = option; break; }
+        }
+      }
+      let legend = '';
+      for (let i = 320 * 8 * 4; i < strip.length; i += 16) legend += strip[i] ? '1' : '0';
+      const w = window.cursorWatch;
+      if (position && position !== w.position) w.moves++;
+      if (position) w.position = position;
+      w.legend = legend;
+    }
+    realSetTimeout(watch, 2);
+  };
+  realSetTimeout(watch, 2);
+}

@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
-import { WAIT_MS, launch, options, runChecks, screenRows, serve, waitForScreen } from './lib.mjs';
+import { WAIT_MS, launch, lessonClock, options, runChecks, screenRows, serve, waitForScreen } from './lib.mjs';
 import { typeLine } from './keyboard.mjs';
 import { waitStep, walkSteps } from './steps.mjs';
 
@@ -15,42 +15,10 @@ const verbs = execFileSync(opts['verb-table']).toString().trim().split('\n').map
 const SPEEDUP = 10;
 const LESSON_TIMEOUT_MS = 20 * 60_000;
 
-function fastClock(speedup) {
-  const realNow = performance.now.bind(performance);
-  const origin = realNow();
-  performance.now = () => origin + (realNow() - origin) * speedup;
-  const realSetTimeout = window.setTimeout.bind(window);
-  window.setTimeout = (callback, ms, ...rest) => realSetTimeout(callback, (ms || 0) / speedup, ...rest);
-  // Watches the choice cursor on row 19 and which legend row 20 holds.
-  window.cursorWatch = { position: 0, moves: 0, legend: '' };
-  const watch = () => {
-    const canvas = document.getElementById('screen');
-    if (canvas) {
-      const context = canvas.getContext('2d', { willReadFrequently: true });
-      const strip = context.getImageData(0, 144, 320, 16).data;
-      let position = 0;
-      for (let option = 1; option <= 4 && !position; option++) {
-        const x0 = (10 * option - 9) * 8;
-        for (let x = x0; x < x0 + 40 && !position; x++) {
-          for (let y = 0; y < 8; y++) if (strip[(y * 320 + x) * 4]) { position = option; break; }
-        }
-      }
-      let legend = '';
-      for (let i = 320 * 8 * 4; i < strip.length; i += 16) legend += strip[i] ? '1' : '0';
-      const w = window.cursorWatch;
-      if (position && position !== w.position) w.moves++;
-      if (position) w.position = position;
-      w.legend = legend;
-    }
-    realSetTimeout(watch, 2);
-  };
-  realSetTimeout(watch, 2);
-}
-
 const server = await serve([opts['page-dir']]);
 const browser = await launch();
 const page = await browser.context.newPage();
-await page.addInitScript(fastClock, SPEEDUP);
+await page.addInitScript(lessonClock, [SPEEDUP]);
 await page.goto(server.url + 'zafirek2.html');
 
 const wordOf = (rows) => Number((rows[2].match(/WORD # +(\d+)/) || [])[1] || 0);

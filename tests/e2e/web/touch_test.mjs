@@ -8,7 +8,7 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { devices } from 'playwright-core';
-import { WAIT_MS, launch, options, runChecks, screenHas, screenRows, serve, waitForScreen } from './lib.mjs';
+import { WAIT_MS, launch, lessonClock, options, runChecks, screenHas, screenRows, serve, waitForScreen } from './lib.mjs';
 import { turkishKeyboard } from './keyboard.mjs';
 import { waitStep } from './steps.mjs';
 
@@ -19,39 +19,7 @@ if (!device) throw new Error(`no device '${opts.device}' in playwright-core`);
 const verbs = execFileSync(opts['verb-table']).toString().trim().split('\n').map((line) => JSON.parse(line));
 const SPEEDUP = 3;  // the cursor rests a third of a second on each option: time enough for a tap
 
-// A fixed wall clock, so that both score files carry the same date and time;
-// the lesson's own clock runs faster (it depends only on the ratios of its
-// pauses); the choice cursor's position on row 19 is watched.
-function lessonClock([speedup, fixedMs]) {
-  Date.now = () => fixedMs;
-  const realNow = performance.now.bind(performance);
-  const origin = realNow();
-  performance.now = () => origin + (realNow() - origin) * speedup;
-  const realSetTimeout = window.setTimeout.bind(window);
-  window.setTimeout = (callback, ms, ...rest) => realSetTimeout(callback, (ms || 0) / speedup, ...rest);
-  window.cursorWatch = { position: 0, moves: 0, legend: '' };
-  const watch = () => {
-    const canvas = document.getElementById('screen');
-    if (canvas) {
-      const strip = canvas.getContext('2d', { willReadFrequently: true }).getImageData(0, 144, 320, 16).data;
-      let position = 0;
-      for (let option = 1; option <= 4 && !position; option++) {
-        const x0 = (10 * option - 9) * 8;
-        for (let x = x0; x < x0 + 40 && !position; x++) {
-          for (let y = 0; y < 8; y++) if (strip[(y * 320 + x) * 4]) { position = option; break; }
-        }
-      }
-      let legend = '';
-      for (let i = 320 * 8 * 4; i < strip.length; i += 16) legend += strip[i] ? '1' : '0';
-      const w = window.cursorWatch;
-      if (position && position !== w.position) w.moves++;
-      if (position) w.position = position;
-      w.legend = legend;
-    }
-    realSetTimeout(watch, 2);
-  };
-  realSetTimeout(watch, 2);
-}
+// A fixed wall clock, so that both score files carry the same date and time.
 const FIXED_TIME = Date.UTC(2026, 2, 16, 9, 41, 27, 430);
 
 // What reached the hidden field, by kind: the test must send what a device keyboard sends.
