@@ -9,7 +9,7 @@ WRITER=$(readlink -f "${1:?usage: $0 save-writer}")
 SAVES=${SAVES:-25}
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/zafirek-writers.XXXXXX")
 trap 'rm -rf "$WORK"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+. "$(dirname "${BASH_SOURCE[0]}")/records_lib.sh"
 
 CLASS="$WORK/class"
 mkdir "$CLASS"
@@ -34,19 +34,6 @@ until [ "$(find "$WORK/start" -name 'ready.*' | wc -l)" = 40 ]; do
 done
 touch "$WORK/start/go"
 for pid in "${pids[@]}"; do wait "$pid" || fail "a writer failed (status $?)"; done
-
-# Whole: 102 lines, each with CR LF, and the first and last line of one save.
-check_whole() {
-    local file=$1 first last
-    [ -f "$file" ] || fail "no file $file"
-    [ "$(wc -l <"$file")" = 102 ] || fail "$file cut: $(wc -l <"$file") lines"
-    [ "$(grep -c $'\r$' "$file")" = 102 ] || fail "$file: lines without CR LF"
-    first=$(head -1 "$file" | tr -d '\r')
-    last=$(tail -1 "$file" | tr -d '\r')
-    [ "${first#WRITER }" = "${last#END }" ] || fail "$file mixed: '$first' ... '$last'"
-    [ "$(grep -c -F -- "${first#WRITER }" "$file")" = 102 ] || fail "$file mixed inside"
-    echo "${first#WRITER }"
-}
 
 for n in $(seq -w 1 20); do
     saved=$(check_whole "$CLASS/!AUNI$n.ZF2") || exit 1

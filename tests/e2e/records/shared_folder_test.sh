@@ -112,17 +112,6 @@ wait_until "the writers to get ready" eval '[ "$(find "$WORK/start" -name "ready
 touch "$WORK/start/go"
 for pid in "${pids[@]}"; do wait "$pid" || fail "a writer failed (status $?)"; done
 
-check_whole() {
-    local file=$1 first last
-    [ -f "$file" ] || fail "no file $file"
-    [ "$(wc -l <"$file")" = 102 ] || fail "$file cut: $(wc -l <"$file") lines"
-    [ "$(grep -c $'\r$' "$file")" = 102 ] || fail "$file: lines without CR LF"
-    first=$(head -1 "$file" | tr -d '\r')
-    last=$(tail -1 "$file" | tr -d '\r')
-    [ "${first#WRITER }" = "${last#END }" ] || fail "$file mixed: '$first' ... '$last'"
-    [ "$(grep -c -F -- "${first#WRITER }" "$file")" = 102 ] || fail "$file mixed inside"
-    echo "${first#WRITER }"
-}
 saved=$(check_whole "$WORK/share/!APAIR.ZF2") || exit 1
 case "$saved" in
     "PA SAVE $SAVES" | "PB SAVE $SAVES") ;;
