@@ -16,9 +16,8 @@ SAVES=${SAVES:-200}
 [ -x "$WRITER" ] && [ -x "$HAMMER" ] || fail "not programs: $WRITER $HAMMER"
 SSHD=$(command -v sshd || echo /usr/sbin/sshd)
 [ -x "$SSHD" ] || skip "sshd is not installed (openssh-server)"
-for tool in sshfs ssh-keygen unshare mountpoint; do
-    command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/packages/save.txt)"
-done
+need sshfs sshfs && need ssh-keygen openssh-client
+need unshare util-linux && need mountpoint util-linux
 [ -c /dev/fuse ] || skip "no /dev/fuse here"
 [ "$(id -u)" = 0 ] || skip "PID namespaces and sshd's log-in need root here"
 unshare -p -f --mount-proc true 2>/dev/null || skip "no PID namespaces here"
