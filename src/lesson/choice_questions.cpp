@@ -4,6 +4,7 @@
 
 #include "lesson/choice_scanner.h"
 #include "lesson/lesson_pauses.h"
+#include "lesson/log_line.h"
 #include "lesson/login.h"
 #include "lesson/screen_lines.h"
 
@@ -53,16 +54,16 @@ void askSpelling(LessonState& state, Console& console) {
         const int choiceNumber = scanChoice(state, console);
         logChoice(state, console, choiceNumber);
         console.stepBoundary();
-        if (choiceNumber == state.verb().spellingCode) {
+        if (log_line::isRightSpelling(choiceNumber, state.verb().spellingCode)) {
             riseLabel(state, console, CategorySet::Spelling, choiceNumber);
             addToScore(state, console, +1);
-            logVerdict(state, console, "RIGHT//");
+            logVerdict(state, console, log_line::kRight);
             return;
         }
         flashWrong(console, kSpellingWrongOnTicks, kSpellingWrongOffTicks);
         beepLine(console);
         addToScore(state, console, -1);
-        logVerdict(state, console, "WRONG//");
+        logVerdict(state, console, log_line::kWrong);
         console.pauseTicks(kSpellingAfterWrongTicks);
         passTurn(state, console);
     }
@@ -84,16 +85,15 @@ void askPronunciation(LessonState& state, Console& console) {
         logChoice(state, console, choiceNumber);
         console.stepBoundary();
         const VerbRecord& verb = state.verb();
-        // An alternative code of 0 means there is none, and no option is 0.
-        if (choiceNumber == verb.pronunciationCode ||
-            (verb.altPronunciationCode != 0 && choiceNumber == verb.altPronunciationCode)) {
+        if (log_line::isRightPronunciation(choiceNumber, verb.pronunciationCode,
+                                           verb.altPronunciationCode)) {
             addToScore(state, console, +1);
-            logVerdict(state, console, "RIGHT//");
+            logVerdict(state, console, log_line::kRight);
             riseLabel(state, console, CategorySet::Pronunciation, choiceNumber);
             writeLineAt(console, 12, 10, "CORRECT");
             return;
         }
-        logVerdict(state, console, "WRONG//");
+        logVerdict(state, console, log_line::kWrong);
         flashWrong(console, kPronunciationWrongOnTicks, kPronunciationWrongOffTicks);
         beepLine(console);
         addToScore(state, console, -1);

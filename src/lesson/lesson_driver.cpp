@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "lesson/choice_questions.h"
+#include "lesson/log_line.h"
 #include "lesson/login.h"
 #include "lesson/screen_lines.h"
 #include "lesson/sentence_question.h"
@@ -115,7 +116,7 @@ void LessonDriver::lessonLoop() {
         }
         c.clear();
         c.stepBoundary();
-        state_.logLine() += numberText(state_.wordNumber) + ". ";
+        state_.logLine() += log_line::wordStart(state_.wordNumber);
         askSpelling(state_, c);
         askPronunciation(state_, c);
         askSentence(state_, c);

@@ -1,7 +1,5 @@
 #include "records/score_format.h"
 
-#include <vector>
-
 #include "catalogue/verb_catalogue.h"
 #include "pc/codepage857.h"
 
@@ -73,29 +71,6 @@ const std::string& legendLine() {
         return text;
     }();
     return line;
-}
-
-const std::string& wordStart(int wordNumber) {
-    static const std::vector<std::string> starts = [] {
-        std::vector<std::string> texts;
-        for (int w = 0; w <= kLogLines; ++w) {
-            // Appended piece by piece: g++ 12 at -O3 takes " " + to_string(w)
-            // for an overlapping copy (-Wrestrict).
-            std::string text(1, ' ');
-            text += std::to_string(w);
-            text += ". ";
-            texts.push_back(std::move(text));
-        }
-        return texts;
-    }();
-    return starts[wordNumber >= 0 && wordNumber <= kLogLines ? wordNumber : 0];
-}
-
-bool isRightSpelling(int option, int spellingCode) { return option == spellingCode; }
-
-bool isRightPronunciation(int option, int pronunciationCode, int altPronunciationCode) {
-    return option == pronunciationCode ||
-           (altPronunciationCode != 0 && option == altPronunciationCode);
 }
 
 }  // namespace zafirek::score_format

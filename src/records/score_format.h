@@ -1,12 +1,15 @@
 // What a score file is, in one place: its name, the 14-column zones of its
-// first two lines, the legend line, the score marker, the start of each log
-// line and which picks the program marks right. The writer builds the file
-// from these, the reader and the report check files against them.
+// first two lines, the legend line, the score marker, and (from the lesson,
+// which writes the log lines the file copies) the start of each log line and
+// which picks the program marks right. The writer builds the file from these,
+// the reader and the report check files against them.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <string_view>
+
+#include "lesson/log_line.h"
 
 namespace zafirek::score_format {
 
@@ -20,8 +23,8 @@ inline constexpr std::size_t kScoreLeadBlanks = 40;  // `overallScores` before a
 inline constexpr int kLines = 102;
 inline constexpr int kLogLines = kLines - 2;
 inline constexpr std::string_view kLineEnd = "\r\n";
-inline constexpr std::string_view kRight = "RIGHT//";
-inline constexpr std::string_view kWrong = "WRONG//";
+using log_line::kRight;
+using log_line::kWrong;
 // Columns (0-based) where the header's zones put the date, time and names.
 inline constexpr std::size_t kDateAt = kZoneColumns;
 inline constexpr std::size_t kTimeAt = 2 * kZoneColumns;
@@ -43,12 +46,8 @@ bool isScoreFileName(std::string_view name);
 
 // Line 2: the three legends in their zones.
 const std::string& legendLine();
-// " 17. ": how the log line of word 17 begins; 1 to 100.
-const std::string& wordStart(int wordNumber);
-
-// The picks the program marks RIGHT//: the spelling code, or either
-// pronunciation code (an alternative of 0 means none).
-bool isRightSpelling(int option, int spellingCode);
-bool isRightPronunciation(int option, int pronunciationCode, int altPronunciationCode);
+using log_line::isRightPronunciation;
+using log_line::isRightSpelling;
+using log_line::wordStart;
 
 }  // namespace zafirek::score_format

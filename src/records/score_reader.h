@@ -11,7 +11,6 @@ namespace zafirek {
 
 // Anything larger is no score file: 100 full log lines stay far below it.
 inline constexpr std::size_t kMaxScoreFileBytes = 1024 * 1024;
-inline constexpr int kScoreFileLines = 102;
 
 enum class Verdict { Right, Wrong, Unjudged };  // Unjudged: F10 came before the verdict
 
