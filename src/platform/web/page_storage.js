@@ -184,9 +184,11 @@ var ZafirekStore = (function () {
     });
   };
 
+  // Orders files ({ name, ... }) by name, here and in the class folder.
   function byName(a, b) {
     return a.name < b.name ? -1 : a.name > b.name ? 1 : 0;
   }
+  store.byName = byName;
 
   // Every record of the store `name` (of `memory` when nothing is kept), sorted by name.
   function allByName(name, memory) {
