@@ -374,7 +374,7 @@ var ZafirekFolder = (function () {
       files.push({ name: name, url: base.href + encodeURIComponent(name) });
       if (files.length > MAX_FILES) throw new FolderError('The class folder holds more than ' + MAX_FILES + ' score files.');
     }
-    return files.sort(function (a, b) { return a.name < b.name ? -1 : a.name > b.name ? 1 : 0; });
+    return files.sort(ZafirekStore.byName);
   };
 
   function refusal(status, what) {
@@ -440,7 +440,7 @@ var ZafirekFolder = (function () {
       var workers = [];
       for (var w = 0; w < 6; w++) workers.push(worker());
       return Promise.all(workers).then(function () {
-        files.sort(function (a, b) { return a.name < b.name ? -1 : a.name > b.name ? 1 : 0; });
+        files.sort(ZafirekStore.byName);
         return { files: files, problems: problems };
       });
     });

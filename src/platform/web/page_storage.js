@@ -184,39 +184,32 @@ var ZafirekStore = (function () {
     });
   };
 
-  // Every kept file, sorted by name.
+  // Orders files ({ name, ... }) by name, here and in the class folder.
   function byName(a, b) {
     return a.name < b.name ? -1 : a.name > b.name ? 1 : 0;
   }
+  store.byName = byName;
 
-  store.list = function () {
-    if (!store.db) return Promise.resolve(Array.from(store.memory.values()).sort(byName));
-    return inTransaction([FILES], 'readonly', function (stores) {
-      var files = [];
-      stores[FILES].openCursor().onsuccess = function (event) {
+  // Every record of the store `name` (of `memory` when nothing is kept), sorted by name.
+  function allByName(name, memory) {
+    if (!store.db) return Promise.resolve(Array.from(memory.values()).sort(byName));
+    return inTransaction([name], 'readonly', function (stores) {
+      var records = [];
+      stores[name].openCursor().onsuccess = function (event) {
         var cursor = event.target.result;
         if (!cursor) return;
-        files.push(cursor.value);
+        records.push(cursor.value);
         cursor.continue();
       };
-      return files;
-    }).then(function (files) { return files.sort(byName); });
-  };
+      return records;
+    }).then(function (records) { return records.sort(byName); });
+  }
 
-  // The files still to send, sorted by name.
-  store.waiting = function () {
-    if (!store.db) return Promise.resolve(Array.from(store.memoryOutbox.values()).sort(byName));
-    return inTransaction([OUTBOX], 'readonly', function (stores) {
-      var entries = [];
-      stores[OUTBOX].openCursor().onsuccess = function (event) {
-        var cursor = event.target.result;
-        if (!cursor) return;
-        entries.push(cursor.value);
-        cursor.continue();
-      };
-      return entries;
-    }).then(function (entries) { return entries.sort(byName); });
-  };
+  // Every kept file.
+  store.list = function () { return allByName(FILES, store.memory); };
+
+  // The files still to send.
+  store.waiting = function () { return allByName(OUTBOX, store.memoryOutbox); };
 
   // The class folder took `entry`: it leaves the queue, and the kept file is
   // marked sent, unless a newer save of the same name came meanwhile.

@@ -45,6 +45,17 @@ function giveToServer(path) {
   if (asRoot) chownSync(path, RUN_UID, RUN_GID);
 }
 
+// The class folder at scores/ beside the page, for the test `name` with its
+// command-line options (the built page, the shipped configuration, the work folder).
+export function classFolderServer(opts, name) {
+  return classServer({
+    work: join(opts['work-dir'], name),
+    pageDir: opts['page-dir'],
+    example: opts.example,
+    settings: '{"classFolder": "scores/"}',
+  });
+}
+
 // `work`: a folder of the test's own (emptied); `pageDir`: the built web/;
 // `example`: the shipped configuration; `settings`: the text of
 // zafirek2-settings.json beside the page, or null for none.

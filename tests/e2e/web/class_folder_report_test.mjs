@@ -10,18 +10,13 @@ import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { WAIT_MS, launch, options, runChecks, screenHas, waitForScreen } from './lib.mjs';
-import { classServer, requireApache } from './apache.mjs';
+import { classFolderServer, requireApache } from './apache.mjs';
 import { nextStudent, saveStudent, until } from './class_folder_lib.mjs';
 
 requireApache();
 const opts = options();
 const tool = opts['screen-text'];
-const server = await classServer({
-  work: join(opts['work-dir'], 'class_folder_report'),
-  pageDir: opts['page-dir'],
-  example: opts.example,
-  settings: '{"classFolder": "scores/"}',
-});
+const server = await classFolderServer(opts, 'class_folder_report');
 const origin = new URL(server.base).origin;
 const title = screenHas('PRESS S TO START THE LESSON');
 const opened = [];

@@ -2,21 +2,15 @@
 // same moment, twenty times over: no tab deletes or rewinds the other's
 // files, in the browser or in the class folder.
 import assert from 'node:assert/strict';
-import { join } from 'node:path';
 import { WAIT_MS, launch, options, runChecks, screenHas, waitForScreen } from './lib.mjs';
-import { classServer, requireApache } from './apache.mjs';
+import { classFolderServer, requireApache } from './apache.mjs';
 import { browserRecords, fileNameOf, nextStudent, saveStudent, until } from './class_folder_lib.mjs';
 
 requireApache();
 const opts = options();
 const tool = opts['screen-text'];
 const ROUNDS = 20;
-const server = await classServer({
-  work: join(opts['work-dir'], 'class_folder_tabs'),
-  pageDir: opts['page-dir'],
-  example: opts.example,
-  settings: '{"classFolder": "scores/"}',
-});
+const server = await classFolderServer(opts, 'class_folder_tabs');
 const browser = await launch();
 const tabs = [];
 const letter = (i) => String.fromCharCode(65 + i);

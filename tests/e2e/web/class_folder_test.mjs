@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
 import { WAIT_MS, launch, options, runChecks, screenHas, waitForScreen } from './lib.mjs';
-import { classServer, requireApache } from './apache.mjs';
+import { classFolderServer, requireApache } from './apache.mjs';
 import {
   browserRecords, fileNameOf, folderStatus, nextStudent, saveStudent, until, waitStatus,
 } from './class_folder_lib.mjs';
@@ -13,12 +13,7 @@ import {
 requireApache();
 const opts = options();
 const tool = opts['screen-text'];
-const server = await classServer({
-  work: join(opts['work-dir'], 'class_folder'),
-  pageDir: opts['page-dir'],
-  example: opts.example,
-  settings: '{"classFolder": "scores/"}',
-});
+const server = await classFolderServer(opts, 'class_folder');
 const title = screenHas('PRESS S TO START THE LESSON');
 const stations = [];
 const leftProfiles = [];  // profiles reopened by hand, removed at the end
