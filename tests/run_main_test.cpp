@@ -31,6 +31,8 @@ struct Program {
 };
 
 constexpr Ticks kCloseTick = 100'000;
+// What a failed closing save of AYSE's file keeps: the report, then the file.
+const std::vector<std::string> kFailedSaveKept{"Error 70  at pgm-ctr: 410 ", "!AAYSE.ZF2"};
 
 TEST(RunMain, FailedClosingSaveHoldsItsReportThenEndsWithStatusOne) {
     Program p;
@@ -39,7 +41,7 @@ TEST(RunMain, FailedClosingSaveHoldsItsReportThenEndsWithStatusOne) {
     EXPECT_EQ(1, p.run());
     // The close request that led to the report does not cut its time short.
     EXPECT_GE(p.platform.now(), kCloseTick + kReportTicks);
-    EXPECT_EQ((std::vector<std::string>{"Error 70  at pgm-ctr: 410 ", "!AAYSE.ZF2"}), p.kept);
+    EXPECT_EQ(kFailedSaveKept, p.kept);
 }
 
 TEST(RunMain, NewCloseRequestEndsTheHeldReport) {
@@ -66,7 +68,7 @@ TEST(RunMain, LostDisplayWithAFailedSaveIsAFailureShownNowhere) {
     EXPECT_EQ(1, p.run());
     // No window to hold the report in: the program ends at once.
     EXPECT_LT(p.platform.now(), kCloseTick + kTicksPerSecond);
-    EXPECT_EQ((std::vector<std::string>{"Error 70  at pgm-ctr: 410 ", "!AAYSE.ZF2"}), p.kept);
+    EXPECT_EQ(kFailedSaveKept, p.kept);
 }
 
 }  // namespace

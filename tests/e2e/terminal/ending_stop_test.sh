@@ -8,14 +8,7 @@
 # Without strace the test is skipped, and fails under CI=true.
 . "$(dirname "$0")/tmux_lib.sh"
 
-need_strace
-# The leak checker cannot work in a process that strace already traces.
-export ASAN_OPTIONS="detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
-cat >"$WORK/slow-sigaction.sh" <<SLOW
-exec strace -f -qq -o /dev/null -e trace=rt_sigaction -e inject=rt_sigaction:delay_exit=150000 '$PROGRAM'
-SLOW
-chmod +x "$WORK/slow-sigaction.sh"
-PROGRAM="$WORK/slow-sigaction.sh"
+run_under_strace -e trace=rt_sigaction -e inject=rt_sigaction:delay_exit=150000
 
 lesson_pid() { pgrep -P "$PROGRAM_PID" | head -1; }
 main_screen_back() { [ "$(pane_flag alternate_on)" = 0 ]; }

@@ -44,18 +44,7 @@ expect_row 13 "?"
 # steps could not tell.)
 walk_steps name question AYSE OPA 1 || fail "the walk to the first question"
 expect_at 19 2 "XXXXX"
-option_now() {
-    local option
-    for option in 1 2 3 4; do
-        is_at 19 $((10 * option - 8)) "XXXXX" && { echo "$option"; return; }
-    done
-    echo 0
-}
-option_is_not() { [ "$(option_now)" != "$1" ]; }
-now_ms() { echo $((${EPOCHREALTIME/./} / 1000)); }
-wait_until "the cursor to step" option_is_not "$(option_now)"
-stepped=$(now_ms)
-before=$(option_now)
+wait_cursor_step
 tm resize-window -t "$PANE" -x 30 -y 20
 wait_until "the request to enlarge" sh -c "tmux -L '$SOCKET' capture-pane -p -t '$PANE' | grep -q 'nlarge'"
 shrunk=$(now_ms)

@@ -5,16 +5,9 @@
 # fails under CI=true.
 . "$(dirname "$0")/tmux_lib.sh"
 
-need_strace
-# The leak checker cannot work in a process that strace already traces.
-export ASAN_OPTIONS="detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 # Slowed only where it lies between the message and the menu: long enough to
 # be read back many times over.
-cat >"$WORK/slow-stick.sh" <<SLOW
-exec strace -f -qq -o /dev/null -e trace=fsync -e inject=fsync:delay_enter=3000000 '$PROGRAM'
-SLOW
-chmod +x "$WORK/slow-stick.sh"
-PROGRAM="$WORK/slow-stick.sh"
+run_under_strace -e trace=fsync -e inject=fsync:delay_enter=3000000
 
 start_shell
 start_program

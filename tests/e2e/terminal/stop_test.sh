@@ -123,19 +123,8 @@ PROGRAM_PID=$(pgrep -P "$(pane_flag pane_pid)" | head -1)
 # At the slow speed the choice cursor rests 3 s on each option.
 reach_first_word AYSE OPA 1
 expect_at 19 2 "XXXXX"
-option_now() {
-    local option
-    for option in 1 2 3 4; do
-        is_at 19 $((10 * option - 8)) "XXXXX" && { echo "$option"; return; }
-    done
-    echo 0
-}
-option_is_not() { [ "$(option_now)" != "$1" ]; }
-now_ms() { echo $((${EPOCHREALTIME/./} / 1000)); }
 # Stopped right after a step of the cursor, most of its 3 s rest is still to come.
-wait_until "the cursor to step" option_is_not "$(option_now)"
-stepped=$(now_ms)
-before=$(option_now)
+wait_cursor_step
 kill -TSTP "$PROGRAM_PID"
 wait_until "the shell to report the stop" sh -c "tmux -L '$SOCKET' capture-pane -p -t '$PANE' | grep -q Stopped"
 stopped=$(now_ms)

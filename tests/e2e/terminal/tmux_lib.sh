@@ -50,6 +50,17 @@ need_strace() {
     exit 0
 }
 
+# From here on the program runs under strace with the options given, as
+# start_program starts it (need_strace first).
+run_under_strace() {
+    need_strace
+    # The leak checker cannot work in a process that strace already traces.
+    export ASAN_OPTIONS="detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+    printf 'exec strace -f -qq -o /dev/null %s %q\n' "$*" "$PROGRAM" >"$WORK/under-strace.sh"
+    chmod +x "$WORK/under-strace.sh"
+    PROGRAM="$WORK/under-strace.sh"
+}
+
 # Every process the pane's shell started, the sanitizer's helpers included.
 pane_descendants() {
     local shell_pid
@@ -201,6 +212,25 @@ step_enter() { keys Enter; }
 # says otherwise): the first verb.
 reach_first_word() {
     walk_steps title question "${1:-AYSE}" "${2:-OPA}" "${3:-3}" || fail "the walk to the first question"
+}
+
+# The option (1-4) the choice cursor is over, 0 for none.
+option_now() {
+    local option
+    for option in 1 2 3 4; do
+        is_at 19 $((10 * option - 8)) "XXXXX" && { echo "$option"; return; }
+    done
+    echo 0
+}
+option_is_not() { [ "$(option_now)" != "$1" ]; }
+now_ms() { echo $((${EPOCHREALTIME/./} / 1000)); }
+
+# Waits for the choice cursor to step; $stepped is then the time (now_ms) and
+# $before the option it stepped to.
+wait_cursor_step() {
+    wait_until "the cursor to step" option_is_not "$(option_now)"
+    stepped=$(now_ms)
+    before=$(option_now)
 }
 
 # Waits for the choice cursor over option $1 (1-4) and presses a key there.
