@@ -456,11 +456,14 @@ scenario_frames() {
 }
 
 # as_ordinary_user: the program runs as nobody when the test runs as root (libX11
-# keeps no Compose cache for root), in a work folder it may write.
+# keeps no Compose cache for root), in a work folder it may write, from a copy
+# there: the build folder may lie below folders only root may enter.
 as_ordinary_user() {
     [ "$(id -u)" -eq 0 ] || return 0
     command -v setpriv >/dev/null || fail "setpriv (util-linux) is not installed"
     app_prefix=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+    cp "$program" "$work/zafirek2"
+    program=$work/zafirek2
     chown 65534:65534 "$work"
 }
 

@@ -4,10 +4,12 @@
 // server configuration of its own. Never the system's service.
 import { execFileSync, spawn } from 'node:child_process';
 import {
-  chmodSync, chownSync, copyFileSync, existsSync, mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync,
+  chmodSync, chownSync, copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync,
+  symlinkSync, writeFileSync,
 } from 'node:fs';
 import { createServer } from 'node:net';
-import { join } from 'node:path';
+import { tmpdir } from 'node:os';
+import { dirname, join } from 'node:path';
 
 const APACHE = '/usr/sbin/apache2';
 const MODULES = '/usr/lib/apache2/modules';
@@ -61,6 +63,16 @@ export function classFolderServer(opts, name) {
 // zafirek2-settings.json beside the page, or null for none.
 export async function classServer({ work, pageDir, example, settings, teacher = { user: 'teacher', password: 'chalk and talk' } }) {
   rmSync(work, { recursive: true, force: true });
+  if (asRoot) {
+    // nobody may not pass the folders above a checkout in a private folder:
+    // the server's folders then lie in /tmp, with a link to them from `work`.
+    const outside = mkdtempSync(join(tmpdir(), 'zafirek2-dav-'));
+    chmodSync(outside, 0o755);
+    process.on('exit', () => rmSync(outside, { recursive: true, force: true }));
+    mkdirSync(dirname(work), { recursive: true });
+    symlinkSync(outside, work);
+    work = outside;
+  }
   const site = join(work, 'site');
   const scores = join(work, 'scores');
   const run = join(work, 'run');
