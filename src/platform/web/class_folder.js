@@ -202,7 +202,8 @@ var ZafirekFolder = (function () {
     return withTimeout(url, {
       method: 'PUT',
       body: entry.bytes,
-      headers: { 'Content-Type': 'application/octet-stream' },
+      // Create-only: the class folder never lets a file be replaced.
+      headers: { 'Content-Type': 'application/octet-stream', 'If-None-Match': '*' },
       credentials: credentialsFor(url),
       redirect: 'error',  // a redirected PUT would send the file somewhere else
       cache: 'no-store',

@@ -5,6 +5,7 @@ mergeInto(LibraryManager.library, {
   zafirek_offline_start: function () {
 #if !SINGLE_FILE
     if (!/^https?:$/.test(location.protocol)) return;
+    document.getElementById('icon').href = 'zafirek2-48.png';
     [['manifest', 'zafirek2.webmanifest'], ['apple-touch-icon', 'zafirek2-256.png']].forEach(function (pair) {
       var link = document.createElement('link');
       link.rel = pair[0];

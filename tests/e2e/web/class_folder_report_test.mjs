@@ -10,10 +10,10 @@ import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { WAIT_MS, launch, options, runChecks, screenHas, waitForScreen } from './lib.mjs';
-import { classFolderServer, requireApache } from './apache.mjs';
+import { classFolderServer, requireServer } from './class_server.mjs';
 import { nextStudent, saveStudent, until } from './class_folder_lib.mjs';
 
-requireApache();
+requireServer('apache');
 const opts = options();
 const tool = opts['screen-text'];
 const server = await classFolderServer(opts, 'class_folder_report');
@@ -87,7 +87,9 @@ try {
     }],
 
     ["the teacher's report, logged in, lists every student as zafirek2-report does on the server's disk", async () => {
-      teacher = await openPage({ httpCredentials: { username: server.teacher.user, password: server.teacher.password, origin } });
+      // bypassCSP: the page's own checks of a redirect below, which the
+      // server's Content-Security-Policy would otherwise stop first.
+      teacher = await openPage({ httpCredentials: { username: server.teacher.user, password: server.teacher.password, origin }, bypassCSP: true });
       await teacher.click('#class-report');
       const rows = await reportRows(teacher);
       const csvDir = mkdtempSync(join(tmpdir(), 'zafirek-report-'));

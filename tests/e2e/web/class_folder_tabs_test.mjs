@@ -3,10 +3,10 @@
 // files, in the browser or in the class folder.
 import assert from 'node:assert/strict';
 import { WAIT_MS, launch, options, runChecks, screenHas, waitForScreen } from './lib.mjs';
-import { classFolderServer, requireApache } from './apache.mjs';
+import { classFolderServer, requireServer } from './class_server.mjs';
 import { browserRecords, fileNameOf, nextStudent, saveStudent, until } from './class_folder_lib.mjs';
 
-requireApache();
+requireServer('apache');
 const opts = options();
 const tool = opts['screen-text'];
 const ROUNDS = 20;

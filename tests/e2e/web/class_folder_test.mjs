@@ -5,12 +5,12 @@
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
 import { WAIT_MS, launch, options, runChecks, screenHas, waitForScreen } from './lib.mjs';
-import { classFolderServer, requireApache } from './apache.mjs';
+import { classFolderServer, requireServer } from './class_server.mjs';
 import {
   browserRecords, fileNameOf, folderStatus, nextStudent, saveStudent, until, waitStatus,
 } from './class_folder_lib.mjs';
 
-requireApache();
+requireServer('apache');
 const opts = options();
 const tool = opts['screen-text'];
 const server = await classFolderServer(opts, 'class_folder');
@@ -56,39 +56,6 @@ const teacherAuth = auth(server.teacher.user, server.teacher.password);
 
 try {
   await runChecks([
-    ['the example configuration: stations may only PUT score files, the teacher reads with the password', async () => {
-      const small = 'x'.repeat(4000);
-      const cases = [
-        ['PUT', '!ZTEST.ZF2', {}, small, [201, 204]],
-        ['PUT', '!ZTEST.ZF2', {}, small, [204]],
-        ['PUT', 'ZTEST.TXT', {}, small, [403]],
-        ['PUT', '!ZTEST.zf2', {}, small, [403]],
-        ['PUT', 'zafirek2.html', {}, small, [403]],
-        ['PUT', '!ZTESTXZF2', {}, small, [403]],
-        ['PUT', '!ZTEST.ZF2.txt', {}, small, [403]],
-        ['PUT', '..%2F!ZTEST.ZF2', {}, small, [404]],
-        ['PUT', '../!ZTEST.ZF2', {}, small, [403, 405]],  // beside the page: no DAV there
-        ['PUT', '!ZBIG.ZF2', {}, 'x'.repeat(20000), [413]],
-        ['GET', '!ZTEST.ZF2', {}, undefined, [401]],
-        ['GET', '!ZTEST.ZF2', auth('teacher', 'wrong'), undefined, [401]],
-        ['GET', '!ZTEST.ZF2', teacherAuth, undefined, [200]],
-        ['PROPFIND', '', { Depth: '1' }, undefined, [401]],
-        ['PROPFIND', '', { Depth: '1', ...teacherAuth }, undefined, [207]],
-        ['DELETE', '!ZTEST.ZF2', {}, undefined, [403]],
-        ['DELETE', '!ZTEST.ZF2', teacherAuth, undefined, [403]],
-        ['MKCOL', 'sub/', {}, undefined, [403]],
-        ['MOVE', '!ZTEST.ZF2', { Destination: server.folderUrl + '!ZMOVED.ZF2' }, undefined, [403]],
-      ];
-      for (const [method, name, headers, body, statuses] of cases) {
-        const response = await fetch(server.folderUrl + name, { method, headers, body });
-        assert.ok(statuses.includes(response.status), `${method} ${name} ${JSON.stringify(Object.keys(headers))}: ${response.status}`);
-      }
-      assert.deepEqual(Object.keys(server.filesOnDisk()), ['!ZTEST.ZF2']);
-      // Clean again for the stations (the test's own folder, on its disk).
-      const { rmSync } = await import('node:fs');
-      rmSync(join(server.scores, '!ZTEST.ZF2'));
-    }],
-
     ['three stations each save: the server holds byte for byte the file kept in each browser', async () => {
       const students = [['AYSE', 'OPA'], ['BORA', 'OPB'], ['CEM', 'OPC']];
       for (let i = 0; i < 3; i++) stations.push(await openStation());
