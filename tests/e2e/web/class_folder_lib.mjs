@@ -33,7 +33,8 @@ export async function nextStudent(page, tool) {
 }
 
 // The browser's own records, read straight from IndexedDB: { files, outbox },
-// each by name with bytes as a Buffer.
+// each by the score file's name with bytes as a Buffer (the outbox's records
+// as they are in `record`).
 export async function browserRecords(page) {
   const records = await page.evaluate(() => new Promise((resolve, reject) => {
     const request = indexedDB.open('zafirek2-scores');
@@ -45,7 +46,9 @@ export async function browserRecords(page) {
       for (const store of ['files', 'outbox']) {
         transaction.objectStore(store).getAll().onsuccess = (event) => {
           for (const record of event.target.result) {
-            result[store][record.name] = { bytes: Array.from(record.bytes), sent: record.sent };
+            const name = store === 'outbox' && record.file ? record.file : record.name;
+            result[store][name] = { bytes: Array.from(record.bytes), sent: record.sent, storedAs: record.storedAs,
+              record: store === 'outbox' ? { ...record, bytes: undefined } : undefined };
           }
         };
       }

@@ -39,8 +39,8 @@ try {
       }
       const records = await browserRecords(tabs[1]);
       assert.deepEqual(Object.keys(records.files).sort(), [...expected].sort());
-      await until(() => Object.keys(server.filesOnDisk()).length === expected.length, `all ${expected.length} files in the folder`);
-      const onDisk = server.filesOnDisk();
+      await until(() => Object.keys(server.savedOnDisk()).length === expected.length, `all ${expected.length} files in the folder`);
+      const onDisk = server.savedOnDisk();
       for (const name of expected) {
         assert.ok(onDisk[name] && onDisk[name].equals(records.files[name].bytes), `${name} byte for byte on the server`);
       }

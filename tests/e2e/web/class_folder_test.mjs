@@ -45,7 +45,7 @@ async function arrives(page, name) {
   const kept = (await browserRecords(page)).files[name];
   assert.ok(kept, `${name} is not kept in the browser`);
   await until(() => {
-    const onDisk = server.filesOnDisk()[name];
+    const onDisk = server.savedOnDisk()[name];
     return onDisk && onDisk.equals(kept.bytes);
   }, `${name} on the server's disk`);
   return kept.bytes;
@@ -70,7 +70,7 @@ try {
         assert.deepEqual((await browserRecords(page)).outbox, {}, 'nothing left to send');
         assert.equal(await page.evaluate(() => ZafirekPage.test.retryScheduled()), false, 'no timer while nothing waits');
       }
-      assert.deepEqual(Object.keys(server.filesOnDisk()), [...names].sort());
+      assert.deepEqual(Object.keys(server.savedOnDisk()).sort(), [...names].sort());
     }],
 
     ['the server stopped during a save: waiting and kept; started again: the file arrives without a reload', async () => {
@@ -127,7 +127,7 @@ try {
       await station.page.close();
       await station.browser.context.close();
       await server.start();
-      assert.equal(server.filesOnDisk()[name], undefined, 'nothing can send while the page is closed');
+      assert.equal(server.savedOnDisk()[name], undefined, 'nothing can send while the page is closed');
       const again = await openStation(profile);
       stations[1] = again;
       leftProfiles.push(profile);
@@ -236,7 +236,7 @@ try {
       const records = await browserRecords(page);
       assert.deepEqual(Object.keys(records.files), [waiting]);
       assert.deepEqual(Object.keys(records.outbox), [waiting]);
-      assert.ok(server.filesOnDisk()['!CCEM.ZF2'], 'the folder keeps its copy');
+      assert.ok(server.savedOnDisk()['!CCEM.ZF2'], 'the folder keeps its copy');
       await page.unroute('**/scores/**');
       await page.evaluate(() => ZafirekPage.test.send());
       await arrives(page, waiting);

@@ -245,6 +245,21 @@ export async function classFolderServer(opts, name, { kind = 'apache', settings,
         await new Promise((r) => setTimeout(r, 50));
       }
     },
+    // The stations' saves on the server's disk, by the score file's name on
+    // the station (!AAYSE.ZF2 for !AAYSE~STATION~LESSON~NNN.ZF2): the bytes
+    // of its last save. Two lessons of one name are an error here.
+    savedOnDisk() {
+      const lessons = {};
+      for (const [name, bytes] of Object.entries(server.filesOnDisk())) {
+        const match = /^(.*)~([A-Z2-7]{8})~([A-Z2-7]{6})~(\d{3})\.ZF2$/.exec(name);
+        if (!match) continue;
+        const file = `${match[1]}.ZF2`;
+        const lesson = `${match[2]}~${match[3]}`;
+        if (lessons[file] && lessons[file].lesson !== lesson) throw new Error(`two lessons of ${file} on the server`);
+        if (!lessons[file] || lessons[file].number < Number(match[4])) lessons[file] = { lesson, number: Number(match[4]), bytes };
+      }
+      return Object.fromEntries(Object.entries(lessons).map(([file, { bytes }]) => [file, bytes]));
+    },
     // The files in the folder on the server's disk, by name.
     filesOnDisk() {
       const files = {};
