@@ -48,13 +48,18 @@ export function parseServerName(name) {
 
 // Whether `later` is a later save of the lesson run that saved `earlier`:
 // the lesson only ever appends to its log lines (the lines after the
-// header and the legend), so each of the earlier ones starts the later one.
+// header and the legend), so each of the earlier ones starts the later one;
+// and its header only grows, each save adding the players' entries once
+// more, where a new run starts it again with one entry. Two runs that the
+// bytes cannot tell apart (a restart by the same student, stopped with the
+// same answers so far) count as one: both saves stay in the folder, and
+// the report shows the later.
 export function sameLessonRun(earlier, later) {
   var decoder = new TextDecoder('latin1');
-  var before = decoder.decode(earlier).split('\r\n').slice(2);
-  var after = decoder.decode(later).split('\r\n').slice(2);
-  if (before.length !== after.length) return false;
-  for (var i = 0; i < before.length; i++) {
+  var before = decoder.decode(earlier).split('\r\n');
+  var after = decoder.decode(later).split('\r\n');
+  if (before.length !== after.length || after[0].trimEnd().length < before[0].trimEnd().length) return false;
+  for (var i = 2; i < before.length; i++) {
     if (after[i].slice(0, before[i].length) !== before[i]) return false;
   }
   return true;

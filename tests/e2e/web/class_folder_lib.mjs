@@ -26,6 +26,18 @@ export async function saveStudent(page, tool, name, section) {
   return page.textContent('#saved-link');
 }
 
+// At the teacher's menu: choice 4, the same lesson saved again; resolves
+// once the page shows the save.
+export async function saveAgain(page, tool) {
+  await page.evaluate(() => { document.getElementById('saved-link').dataset.earlier = 'yes'; });
+  await typeLine(page, '4');
+  await page.waitForFunction(() => {
+    const link = document.getElementById('saved-link');
+    return link && !link.dataset.earlier;
+  }, null, { timeout: WAIT_MS });
+  await waitForScreen(page, tool, teacherMenu, "the teacher's menu");
+}
+
 // From the teacher's menu back to the title screen for the next student.
 export async function nextStudent(page, tool) {
   await typeLine(page, '3');

@@ -7,7 +7,7 @@ import { join } from 'node:path';
 import { WAIT_MS, launch, options, runChecks, screenHas, waitForScreen } from './lib.mjs';
 import { classFolderServer, requireServer } from './class_server.mjs';
 import {
-  browserRecords, fileNameOf, folderStatus, nextStudent, saveStudent, until, waitStatus,
+  browserRecords, fileNameOf, folderStatus, nextStudent, saveAgain, saveStudent, until, waitStatus,
 } from './class_folder_lib.mjs';
 
 requireServer('apache');
@@ -71,6 +71,35 @@ try {
         assert.equal(await page.evaluate(() => ZafirekPage.test.retryScheduled()), false, 'no timer while nothing waits');
       }
       assert.deepEqual(Object.keys(server.savedOnDisk()).sort(), [...names].sort());
+    }],
+
+    ['namesakes at two stations, and a second save with "4": the folder keeps every lesson, none replaced', async () => {
+      const [first, second] = [stations[0].page, stations[1].page];
+      await Promise.all([nextStudent(first, tool), nextStudent(second, tool)]);
+      const names = await Promise.all([saveStudent(first, tool, 'MEHMET', 'OPA'), saveStudent(second, tool, 'MEHMETCA', 'OPA')]);
+      assert.deepEqual(names, ['!AMEHME.ZF2', '!AMEHME.ZF2'], 'one name on both stations');
+      const firstSave = (await browserRecords(first)).files['!AMEHME.ZF2'].bytes;
+      await saveAgain(first, tool);
+      const [again, other] = [(await browserRecords(first)).files['!AMEHME.ZF2'], (await browserRecords(second)).files['!AMEHME.ZF2']];
+      await waitStatus(first, 'sent', 'sent');
+      const saves = () => Object.entries(server.filesOnDisk()).filter(([name]) => name.startsWith('!AMEHME~'))
+        .map(([name, bytes]) => ({ parts: name.split('~'), bytes }));
+      await until(() => saves().length === 3, 'three saves of !AMEHME.ZF2 on the server');
+      const [a, b] = [saves().filter((s) => s.bytes.equals(firstSave) || s.bytes.equals(again.bytes)), saves().filter((s) => s.bytes.equals(other.bytes))];
+      assert.equal(b.length, 1, "the second station's lesson");
+      assert.deepEqual(a.map((s) => s.parts[3]).sort(), ['001.ZF2', '002.ZF2'], 'the first lesson saved twice');
+      assert.equal(new Set(a.map((s) => s.parts.slice(1, 3).join('~'))).size, 1, 'one station and lesson for both saves');
+      assert.notEqual(a[0].parts[1], b[0].parts[1], 'the stations differ');
+      assert.ok(a.find((s) => s.parts[3] === '002.ZF2').bytes.equals(again.bytes), 'the later save is 002');
+      assert.ok(a.find((s) => s.parts[3] === '001.ZF2').bytes.equals(firstSave), 'the first save stays as it was');
+      assert.notEqual(firstSave.toString('latin1'), again.bytes.toString('latin1'), 'the second save holds the name twice');
+      // The station keeps its own file under its own name, the last save's bytes.
+      assert.deepEqual(Object.keys((await browserRecords(first)).files).filter((n) => n.startsWith('!AMEHME')), ['!AMEHME.ZF2']);
+      // A new lesson of the same student at the same station is a lesson of its own.
+      await nextStudent(first, tool);
+      await saveStudent(first, tool, 'MEHMET', 'OPA');
+      await until(() => saves().length === 4, 'the new lesson beside the others');
+      assert.equal(new Set(saves().map((s) => s.parts.slice(1, 3).join('~'))).size, 3, 'three lessons');
     }],
 
     ['the server stopped during a save: waiting and kept; started again: the file arrives without a reload', async () => {

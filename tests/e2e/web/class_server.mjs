@@ -247,7 +247,7 @@ export async function classFolderServer(opts, name, { kind = 'apache', settings,
     },
     // The stations' saves on the server's disk, by the score file's name on
     // the station (!AAYSE.ZF2 for !AAYSE~STATION~LESSON~NNN.ZF2): the bytes
-    // of its last save. Two lessons of one name are an error here.
+    // of its last save; null where two lessons have that name.
     savedOnDisk() {
       const lessons = {};
       for (const [name, bytes] of Object.entries(server.filesOnDisk())) {
@@ -255,8 +255,8 @@ export async function classFolderServer(opts, name, { kind = 'apache', settings,
         if (!match) continue;
         const file = `${match[1]}.ZF2`;
         const lesson = `${match[2]}~${match[3]}`;
-        if (lessons[file] && lessons[file].lesson !== lesson) throw new Error(`two lessons of ${file} on the server`);
-        if (!lessons[file] || lessons[file].number < Number(match[4])) lessons[file] = { lesson, number: Number(match[4]), bytes };
+        if (lessons[file] && lessons[file].lesson !== lesson) lessons[file].bytes = null;
+        else if (!lessons[file] || lessons[file].number < Number(match[4])) lessons[file] = { lesson, number: Number(match[4]), bytes };
       }
       return Object.fromEntries(Object.entries(lessons).map(([file, { bytes }]) => [file, bytes]));
     },
