@@ -16,13 +16,13 @@ export function makeSender(folder, store) {
   var sender = {
     onstatus: null,     // called with { state, text, name } after each attempt
     onchange: null,     // called when kept files may have changed
-    retryTimer: null,   // set only while files wait to be sent
-    retryMs: RETRY_FIRST_MS,
-    running: false,
-    again: false,
-    lastName: '',
     onnumber: null,     // called with (lesson, number) when a save moves on to a later number
   };
+  var retryTimer = null;   // set only while files wait to be sent
+  var retryMs = RETRY_FIRST_MS;
+  var running = false;     // the sending under way, or false
+  var again = false;       // send once more when it is done
+  var lastName = '';       // the last save of this page
 
   function fileUrl(name) {
     return folder.url + encodeURIComponent(name);
@@ -116,7 +116,7 @@ export function makeSender(folder, store) {
         });
         return chain.then(function () {
           // Told: the last save when it waits, else any file that waits, else the last sent.
-          var mine = outcome.results.filter(function (r) { return r.entry.file === sender.lastName; })[0];
+          var mine = outcome.results.filter(function (r) { return r.entry.file === lastName; })[0];
           var failed = outcome.results.filter(function (r) { return !r.result.sent; })[0];
           outcome.last = (mine && !mine.result.sent ? mine : failed) || mine || outcome.results[outcome.results.length - 1] || null;
           return outcome;
@@ -151,17 +151,17 @@ export function makeSender(folder, store) {
   }
 
   function scheduleRetry(outcome) {
-    if (sender.retryTimer !== null) clearTimeout(sender.retryTimer);
-    sender.retryTimer = null;
+    if (retryTimer !== null) clearTimeout(retryTimer);
+    retryTimer = null;
     if (outcome.left === 0) {
-      sender.retryMs = RETRY_FIRST_MS;
+      retryMs = RETRY_FIRST_MS;
       return;  // nothing waits: no timer at all
     }
     if (navigator.onLine === false) return;  // the 'online' event sends
-    var delay = outcome.stop ? sender.retryMs : REFUSED_RETRY_MS;
-    sender.retryMs = Math.min(sender.retryMs * 2, RETRY_LAST_MS);
-    sender.retryTimer = setTimeout(function () {
-      sender.retryTimer = null;
+    var delay = outcome.stop ? retryMs : REFUSED_RETRY_MS;
+    retryMs = Math.min(retryMs * 2, RETRY_LAST_MS);
+    retryTimer = setTimeout(function () {
+      retryTimer = null;
       sender.send();
     }, delay);
   }
@@ -169,41 +169,41 @@ export function makeSender(folder, store) {
   // Sends what waits, now: at load, after each save, when the network comes back.
   sender.send = function () {
     if (!folder.url) return Promise.resolve();
-    if (sender.running) {
-      sender.again = true;
-      return sender.running;
+    if (running) {
+      again = true;
+      return running;
     }
-    sender.again = false;
-    sender.running = sendQueued().then(function (outcome) {
+    again = false;
+    running = sendQueued().then(function (outcome) {
       describe(outcome);
       scheduleRetry(outcome);
       if (sender.onchange) sender.onchange();
     }, function () {
       scheduleRetry({ left: 1, stop: true });
     }).then(function () {
-      sender.running = false;
-      if (sender.again) return sender.send();
+      running = false;
+      if (again) return sender.send();
     });
-    return sender.running;
+    return running;
   };
 
   sender.saved = function (name) {
-    sender.lastName = name;
-    sender.retryMs = RETRY_FIRST_MS;
+    lastName = name;
+    retryMs = RETRY_FIRST_MS;
     return sender.send();
   };
 
   // Sends when the network comes back.
   sender.start = function () {
     window.addEventListener('online', function () {
-      sender.retryMs = RETRY_FIRST_MS;
+      retryMs = RETRY_FIRST_MS;
       sender.send();
     });
   };
 
   // Whether a retry waits on a timer (only while files wait to be sent).
   sender.retryScheduled = function () {
-    return sender.retryTimer !== null;
+    return retryTimer !== null;
   };
 
   return sender;
