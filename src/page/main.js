@@ -2,6 +2,7 @@
 // in their order, and gives each what it uses. The lesson's host
 // (web_library.js) reaches the page only through what this returns, the
 // page's one global ZafirekPage; nothing else of the page is global.
+import { build, pairWasm } from './build_pair.js';
 import { folderFromSettings, makeClassFolder } from './class_folder.js';
 import { startOffline as startOfflinePage } from './offline.js';
 import { makePanel } from './panel.js';
@@ -13,8 +14,10 @@ import { makeSender } from './sending.js';
 import { makeStore } from './store.js';
 import { makeTouch } from './touch.js';
 
-// The screen is fitted from the first moment, before the lesson runs.
+// The screen is fitted from the first moment, before the lesson runs; the
+// lesson's program is loaded only with the js of its own build.
 startScreenFit();
+pairWasm(Module);
 
 var page = null;  // the modules, once the host has started the page
 
@@ -61,6 +64,7 @@ export function expectInput(kind) {
 
 // For the page's tests: what they may ask and do, not the modules' fields.
 export var test = {
+  build: build,
   retryScheduled: function () { return page.sender.retryScheduled(); },
   send: function () { return page.sender.send(); },
   save: function (name, bytes, queue) { return page.store.save(name, bytes, queue); },

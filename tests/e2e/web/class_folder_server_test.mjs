@@ -5,11 +5,12 @@
 // rules: without a login only a station's create-only PUT of a new score
 // file directly in the folder is taken, and nothing else changes the disk.
 import assert from 'node:assert/strict';
-import { mkdirSync, readFileSync, readdirSync, statSync, writeFileSync } from 'node:fs';
+import { mkdirSync, readFileSync, readdirSync, renameSync, statSync, utimesSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { WAIT_MS, launch, options, runChecks, screenHas, waitForScreen } from './lib.mjs';
 import { classFolderServer, recipeOf, requireServer, zipFolder } from './class_server.mjs';
 import { saveStudent, until, waitStatus } from './class_folder_lib.mjs';
+import { buildOf, makeNextBuild, running } from './next_build.mjs';
 
 const opts = options();
 const kind = opts.server;
@@ -19,6 +20,7 @@ const server = await classFolderServer(opts, `class_folder_${kind}`, { kind });
 const origin = new URL(server.base).origin;
 const title = screenHas('PRESS S TO START THE LESSON');
 const opened = [];
+let installed = null;  // the page installed for use with no network
 const auth = (user, password) => ({ Authorization: 'Basic ' + Buffer.from(`${user}:${password}`).toString('base64') });
 const teacherAuth = auth(server.teacher.user, server.teacher.password);
 
@@ -60,6 +62,7 @@ try {
       const browser = await launch();
       opened.push(browser);
       const page = await browser.context.newPage();
+      installed = page;
       const violations = [];
       page.on('console', (message) => {
         if (/Content Security Policy/i.test(message.text())) violations.push(message.text());
@@ -110,6 +113,39 @@ try {
       await rows.first().waitFor({ timeout: WAIT_MS });
       assert.equal(await rows.count(), 1);
       assert.equal(await rows.first().locator('td').first().textContent(), 'AYSE');
+    }],
+
+    ['an update dated 30 days back: the next load runs the new build; a wasm that does not come leaves no black page', async () => {
+      const page = installed;
+      const first = buildOf(server.site);
+      const keptNames = () => page.evaluate(() => caches.keys());
+      const update = (build, marker) => {
+        makeNextBuild(server.site, build, marker);
+        // As unzip leaves them: older than the files they replace.
+        const old = new Date(Date.now() - 30 * 86400e3);
+        for (const name of readdirSync(server.site)) utimesSync(join(server.site, name), old, old);
+      };
+      const second = [...first.build].reverse().join('');
+      update(second, 'second');
+      await page.reload();
+      await waitForScreen(page, tool, title, 'the title screen of the new build');
+      assert.deepEqual(await running(page), { html: 'second', build: second });
+      const secondCache = buildOf(server.site).cache;
+      await until(async () => (await keptNames()).join() === secondCache, 'the new build kept, the old one dropped');
+      // The next update's wasm does not come: its worker keeps nothing, and
+      // the page says what to do.
+      const third = first.build.slice(8) + first.build.slice(0, 8);
+      update(third, 'third');
+      const wasm = join(server.site, 'zafirek2.wasm');
+      renameSync(wasm, `${wasm}.away`);
+      await page.reload();
+      await page.waitForFunction(() => !document.getElementById('ended').hidden, null, { timeout: WAIT_MS });
+      assert.match(await page.textContent('#end-report'), /could not be loaded whole .*Reload the page when the network is back/);
+      assert.deepEqual(await keptNames(), [secondCache], 'the kept files stay one build');
+      renameSync(`${wasm}.away`, wasm);
+      await page.reload();
+      await waitForScreen(page, tool, title, 'the title screen once the wasm is there');
+      assert.deepEqual(await running(page), { html: 'third', build: third });
     }],
 
     ['with no login only a new score file directly in the folder is taken; nothing else changes the disk', async () => {
