@@ -1,7 +1,12 @@
 // Requests to the school's web server: a time limit on each, bodies held to
 // a size, credentials only for the page's own origin, and a status line as
 // the teacher reads it. Whatever the server answers is outside input.
-var REQUEST_TIMEOUT_MS = 30000;
+var requestTimeoutMs = 30000;
+
+// The time limit of each request, in ms (the page's tests shorten it).
+export function setRequestTimeLimit(ms) {
+  requestTimeoutMs = ms;
+}
 var STATUS_TEXT = {
   400: 'Bad Request', 401: 'Unauthorized', 403: 'Forbidden', 404: 'Not Found',
   405: 'Method Not Allowed', 409: 'Conflict', 411: 'Length Required', 413: 'Content Too Large',
@@ -32,7 +37,7 @@ export function withTimeout(url, init, body) {
   var timer = controller ? setTimeout(function () {
     timedOut = true;
     controller.abort();
-  }, REQUEST_TIMEOUT_MS) : null;
+  }, requestTimeoutMs) : null;
   function stop() {
     if (timer) clearTimeout(timer);
     timer = null;
@@ -48,7 +53,7 @@ export function withTimeout(url, init, body) {
     return response;
   }, function (error) {
     stop();
-    if (timedOut) throw new Error('no answer within ' + REQUEST_TIMEOUT_MS / 1000 + ' s');
+    if (timedOut) throw new Error('no answer within ' + requestTimeoutMs / 1000 + ' s');
     throw error;
   });
 }
@@ -62,7 +67,7 @@ export function readLimited(response, limit, what) {
   }, function (error) {
     stop();
     if (response.timedOut && response.timedOut()) {
-      throw new Error(what + ' was not read within ' + REQUEST_TIMEOUT_MS / 1000 + ' s');
+      throw new Error(what + ' was not read within ' + requestTimeoutMs / 1000 + ' s');
     }
     throw error;
   });

@@ -5,6 +5,7 @@
 import { build, pairWasm } from './build_pair.js';
 import { folderFromSettings, makeClassFolder } from './class_folder.js';
 import { startOffline as startOfflinePage } from './offline.js';
+import { setRequestTimeLimit } from './http.js';
 import { makePanel } from './panel.js';
 import { makeReportModule } from './report_module.js';
 import { makeReportView } from './report_view.js';
@@ -65,6 +66,7 @@ export function expectInput(kind) {
 // For the page's tests: what they may ask and do, not the modules' fields.
 export var test = {
   build: build,
+  setRequestTimeLimit: setRequestTimeLimit,
   retryScheduled: function () { return page.sender.retryScheduled(); },
   send: function () { return page.sender.send(); },
   save: function (name, bytes, queue) { return page.store.save(name, bytes, queue); },

@@ -3,11 +3,14 @@
 // an HTML page (a captive portal), one that asks for a login. Stand-in
 // servers beside the page: nothing is replaced, nothing counts as arrived
 // that the server did not take with 201 or 204, and no login is ever sent.
+// And reads that never end: a listing or a file that trickles is given up
+// at the time limit, named, and the report covers the rest; a settings file
+// too large is named in the status.
 import assert from 'node:assert/strict';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { launch, options, runChecks, screenHas, serve, waitForScreen } from './lib.mjs';
+import { WAIT_MS, launch, options, runChecks, screenHas, serve, waitForScreen } from './lib.mjs';
 import { browserRecords, saveStudent, until, waitStatus } from './class_folder_lib.mjs';
 
 const opts = options();
@@ -17,6 +20,7 @@ writeFileSync(join(settingsDir, 'zafirek2-settings.json'), '{"classFolder": "sco
 const stored = new Map();   // the stand-in's folder: name -> bytes
 const seen = [];            // every PUT: { name, authorization }
 let answer = 'store';       // how the stand-in answers the next PUT
+let trickle = '';           // the read that trickles: 'listing' or a file's name
 
 function body(request) {
   return new Promise((resolve) => {
@@ -30,6 +34,19 @@ const server = await serve([settingsDir, opts['page-dir']], (request, response) 
   const path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
   if (!path.startsWith('/scores/')) return false;
   const name = path.slice('/scores/'.length);
+  if (request.method === 'PROPFIND' || request.method === 'GET') {
+    const text = request.method === 'GET' ? stored.get(name) : '<?xml version="1.0"?><multistatus xmlns="DAV:">' +
+      [...stored.keys()].map((file) => `<response><href>/scores/${encodeURIComponent(file)}</href></response>`).join('') + '</multistatus>';
+    response.writeHead(request.method === 'GET' ? 200 : 207, { 'Content-Type': request.method === 'GET' ? 'application/octet-stream' : 'application/xml' });
+    if (trickle === (request.method === 'GET' ? name : 'listing')) {
+      // A byte a second, for ever.
+      const timer = setInterval(() => response.write(' '), 1000);
+      response.on('close', () => clearInterval(timer));
+    } else {
+      response.end(text);
+    }
+    return true;
+  }
   seen.push({ name, authorization: request.headers.authorization || null });
   body(request).then((bytes) => {
     if (answer === 'late') {
@@ -119,6 +136,34 @@ try {
       answer = 'store';
       await page.evaluate(() => ZafirekPage.test.send());
       await until(() => savesOf(name).length === 1, `${name} stored once the folder takes it`);
+    }],
+
+    ['a file that trickles is given up at the time limit and named; the report covers the rest', async () => {
+      await page.evaluate(() => ZafirekPage.test.setRequestTimeLimit(2000));
+      trickle = savesOf('!ALATE.ZF2')[1];
+      await page.click('#class-report');
+      const rows = page.frameLocator('#report-frame').locator('#class tbody tr');
+      await rows.first().waitFor({ timeout: WAIT_MS });
+      assert.equal(await rows.count(), stored.size - 1);
+      assert.match(await page.textContent('#report-note'), new RegExp(`Not read: ${trickle.replace(/[!.]/g, '\\$&')}: .* was not read within 2 s`));
+      await page.click('#report-close');
+    }],
+
+    ['a listing that trickles is given up at the time limit, and the teacher is told', async () => {
+      trickle = 'listing';
+      await page.click('#class-report');
+      await page.waitForFunction(() => /within/.test(document.getElementById('side-message').textContent), null, { timeout: WAIT_MS });
+      assert.equal(await page.textContent('#side-message'), "The class folder's listing was not read within 2 s");
+      trickle = '';
+    }],
+
+    ['a settings file too large is named in the status, and no folder is used', async () => {
+      writeFileSync(join(settingsDir, 'zafirek2-settings.json'), `{"classFolder": "scores/", "note": "${'x'.repeat(20000)}"}`);
+      await page.reload();
+      await waitForScreen(page, tool, title, 'the title screen');
+      const status = await waitStatus(page, 'settings', 'the settings file named');
+      assert.match(status.text, /^zafirek2-settings\.json is too large \([^)]*bytes\): no class folder is used\.$/);
+      writeFileSync(join(settingsDir, 'zafirek2-settings.json'), '{"classFolder": "scores/"}');
     }],
   ]);
 } finally {
