@@ -2,7 +2,7 @@
 // CSV that no spreadsheet turns into formulas whatever it splits on, the
 // averages and what to practise in every output, the chart's empty bars and
 // the shares as whole percent.
-#include "records/class_report.h"
+#include "report/class_report.h"
 
 #include <gtest/gtest.h>
 

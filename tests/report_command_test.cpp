@@ -1,7 +1,7 @@
 // zafirek2-report from the outside: folders with good and broken files, the
 // exit status, one line on standard error per skipped file, outputs that
 // appear whole and nothing else written; and the three renderings.
-#include "app/report_command.h"
+#include "report/report_command.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -16,7 +16,7 @@
 
 #include "lesson_player.h"
 #include "pc/utf8.h"
-#include "records/class_report.h"
+#include "report/class_report.h"
 
 namespace zafirek {
 namespace {

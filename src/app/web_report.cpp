@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "records/class_report.h"
+#include "report/class_report.h"
 
 namespace {
 

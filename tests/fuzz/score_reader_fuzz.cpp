@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "records/class_report.h"
-#include "records/score_reader.h"
+#include "report/class_report.h"
+#include "report/score_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "pc/codepage857.h"
-#include "records/class_report.h"
+#include "report/class_report.h"
 
 namespace zafirek {
 namespace {

@@ -1,6 +1,6 @@
 // The class report's model: rows per student and tallies per verb, filled one
 // file at a time so that only the rows grow with the number of files.
-#include "records/class_report.h"
+#include "report/class_report.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,6 +1,6 @@
 // The report tool's files: the folders and files named, read with every
 // check an outside file needs, and the outputs replaced in one rename.
-#include "app/report_command.h"
+#include "report/report_command.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -18,7 +18,7 @@
 #include <utility>
 
 #include "app/version.h"
-#include "records/class_report.h"
+#include "report/class_report.h"
 #include "records/score_format.h"
 
 namespace zafirek {

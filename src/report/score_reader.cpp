@@ -1,6 +1,6 @@
 // The score file read back by the grammar the program writes it in. Every
 // check names what it found wrong, for the teacher's list of skipped files.
-#include "records/score_reader.h"
+#include "report/score_reader.h"
 
 #include <algorithm>
 #include <optional>

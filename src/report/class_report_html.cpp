@@ -6,8 +6,8 @@
 
 #include "catalogue/verb_catalogue.h"
 #include "pc/codepage857.h"
-#include "records/class_report.h"
-#include "records/class_report_html_assets.h"
+#include "report/class_report.h"
+#include "report/class_report_html_assets.h"
 
 namespace zafirek {
 namespace {

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "records/score_reader.h"
+#include "report/score_reader.h"
 
 namespace zafirek {
 

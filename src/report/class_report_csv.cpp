@@ -7,7 +7,7 @@
 // would read as dates.
 #include "catalogue/verb_catalogue.h"
 #include "pc/codepage857.h"
-#include "records/class_report.h"
+#include "report/class_report.h"
 
 namespace zafirek {
 namespace {
