@@ -18,8 +18,8 @@
 #include <utility>
 
 #include "app/version.h"
-#include "report/class_report.h"
 #include "records/score_format.h"
+#include "report/class_report.h"
 
 namespace zafirek {
 namespace {
