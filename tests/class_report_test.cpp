@@ -41,7 +41,7 @@ ClassReport reportOf(const std::vector<Student>& students) {
         const std::string bytes = p.scripted.fileBytes(p.scripted.fileNames().at(0));
         const ScoreFileReading reading = readScoreFile(bytes);
         EXPECT_TRUE(reading.ok) << reading.reason;
-        report.add(s.name, reading.record, bytes);
+        report.add(s.name, reading.record);
     }
     report.finish();
     return report;

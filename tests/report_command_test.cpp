@@ -319,7 +319,7 @@ TEST(ClassReport, TalliesFirstTriesAndWrongFormsPerStudent) {
         const std::string bytes = p.scripted.fileBytes(p.scripted.fileNames().at(0));
         const ScoreFileReading reading = readScoreFile(bytes);
         ASSERT_TRUE(reading.ok) << reading.reason;
-        report.add(name, reading.record, bytes);
+        report.add(name, reading.record);
     }
     report.finish();
     ASSERT_EQ(2u, report.students().size());
@@ -336,7 +336,7 @@ TEST(ClassReport, TalliesFirstTriesAndWrongFormsPerStudent) {
     EXPECT_EQ("WRAPED", forms[0].form);
     EXPECT_EQ(2, forms[0].students);  // typed twice by each, counted once per student
     EXPECT_EQ(0, report.tally(3, Question::Spelling).students);  // word 3 only begun
-    EXPECT_TRUE(report.students()[0].detail().empty()) << "detail kept only when asked for";
+    EXPECT_TRUE(report.detail(report.students()[0]).empty()) << "detail kept only when asked for";
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ EMSCRIPTEN_KEEPALIVE void zafirek_report_add(int nameSize) {
     const std::string_view bytes = std::string_view(web.buffer).substr(split);
     zafirek::ScoreFileReading reading = zafirek::readScoreFile(bytes);
     if (reading.ok) {
-        web.report.add(std::move(name), reading.record, bytes);
+        web.report.add(std::move(name), reading.record);
     } else {
         web.report.skip(std::move(name), std::move(reading.reason));
     }

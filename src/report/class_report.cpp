@@ -8,6 +8,7 @@
 
 #include "pc/codepage857.h"
 #include "pc/utf8.h"
+#include "report/packed_verbs.h"
 
 namespace zafirek {
 namespace {
@@ -30,14 +31,21 @@ std::string collationKey(std::string_view text) {
 
 }  // namespace
 
-ClassReport::ClassReport(bool keepDetail) : keepDetail_(keepDetail), verbs_(listedVerbs().size()) {}
+ClassReport::ClassReport(bool keepDetail)
+    : ownDetails_(keepDetail ? std::make_unique<MemoryDetailStore>() : nullptr),
+      details_(ownDetails_.get()),
+      verbs_(listedVerbs().size()) {}
 
-std::vector<VerbEntry> StudentRow::detail() const {
-    if (fileBytes.empty()) return {};
-    return readScoreFile(fileBytes).record.verbs;
+ClassReport::ClassReport(DetailStore& details) : details_(&details), verbs_(listedVerbs().size()) {}
+
+std::vector<VerbEntry> ClassReport::detail(const StudentRow& student) const {
+    if (details_ == nullptr || student.detailSize == 0) return {};
+    std::string packed;
+    details_->fetch(student.detailAt, student.detailSize, packed);
+    return unpackVerbs(packed);
 }
 
-void ClassReport::add(std::string source, const ScoreFileRecord& record, std::string_view bytes) {
+void ClassReport::add(std::string source, const ScoreFileRecord& record) {
     if (!record.loggedIn()) {
         addEmptyLesson(std::move(source));
         return;
@@ -83,8 +91,24 @@ void ClassReport::add(std::string source, const ScoreFileRecord& record, std::st
         }
         for (const std::string_view form : forms) ++tally.wrongForms[std::string(form)];
     }
-    if (keepDetail_) row.fileBytes = bytes;
+    if (details_ != nullptr) {
+        packed_.clear();
+        packVerbs(record.verbs, packed_);
+        row.detailAt = details_->keep(packed_);
+        row.detailSize = static_cast<std::uint32_t>(packed_.size());
+    }
+    row.toPractise.shrink_to_fit();
     students_.push_back(std::move(row));
+}
+
+std::uint64_t MemoryDetailStore::keep(std::string_view bytes) {
+    const std::uint64_t at = bytes_.size();
+    bytes_ += bytes;
+    return at;
+}
+
+void MemoryDetailStore::fetch(std::uint64_t at, std::size_t size, std::string& out) const {
+    out.assign(std::string_view(bytes_).substr(std::min<std::uint64_t>(at, bytes_.size()), size));
 }
 
 void ClassReport::skip(std::string source, std::string reason) {
@@ -175,10 +199,22 @@ void ClassReport::finish() {
                           i);
     }
     std::sort(keys.begin(), keys.end());
-    std::vector<StudentRow> sorted;
-    sorted.reserve(students_.size());
-    for (const auto& key : keys) sorted.push_back(std::move(students_[key.second]));
-    students_ = std::move(sorted);
+    // Each row moved once into its place, without a second vector of them:
+    // key i names the row that belongs at i.
+    std::vector<std::size_t> order(keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i) order[i] = keys[i].second;
+    std::vector<std::pair<std::string, std::size_t>>().swap(keys);
+    for (std::size_t start = 0; start < order.size(); ++start) {
+        if (order[start] == start) continue;
+        StudentRow held = std::move(students_[start]);
+        std::size_t at = start;
+        for (std::size_t from = order[at]; from != start; at = from, from = order[at]) {
+            students_[at] = std::move(students_[from]);
+            order[at] = at;
+        }
+        students_[at] = std::move(held);
+        order[at] = at;
+    }
     std::sort(skipped_.begin(), skipped_.end(),
               [](const SkippedFile& a, const SkippedFile& b) { return a.source < b.source; });
     std::sort(emptyLessons_.begin(), emptyLessons_.end());

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,10 +45,30 @@ struct StudentRow {
     std::vector<VerbToPractise> toPractise;
     // Stopped before any answer was judged: left out of the averages.
     bool answeredNothing() const { return questionsAnswered == 0; }
-    // The file itself, kept only for the per-student detail: a few kilobytes
-    // a student instead of the parsed verbs, read again when the page is made.
-    std::string fileBytes;
-    std::vector<VerbEntry> detail() const;
+    // Where the student's verbs are packed in the report's detail store.
+    std::uint64_t detailAt = 0;
+    std::uint32_t detailSize = 0;
+};
+
+// Where each student's verbs wait, packed (a few hundred bytes), until the
+// outputs that show them verb by verb are written: the rows stay small
+// however many files a class has.
+class DetailStore {
+public:
+    virtual ~DetailStore() = default;
+    // Keeps `bytes`; returns where they start.
+    virtual std::uint64_t keep(std::string_view bytes) = 0;
+    // The `size` bytes kept at `at`, into `out`.
+    virtual void fetch(std::uint64_t at, std::size_t size, std::string& out) const = 0;
+};
+
+class MemoryDetailStore final : public DetailStore {
+public:
+    std::uint64_t keep(std::string_view bytes) override;
+    void fetch(std::uint64_t at, std::size_t size, std::string& out) const override;
+
+private:
+    std::string bytes_;
 };
 
 struct SkippedFile {
@@ -89,11 +111,13 @@ struct WrongForm {
 
 class ClassReport {
 public:
+    // With `keepDetail`, every student's verbs are kept in memory for the
+    // outputs that show them; with a store, there.
     explicit ClassReport(bool keepDetail = false);
+    explicit ClassReport(DetailStore& details);
 
-    // `bytes`: the file `record` was read from. A lesson nobody logged in to
-    // goes to the empty lessons, not the rows.
-    void add(std::string source, const ScoreFileRecord& record, std::string_view bytes);
+    // A lesson nobody logged in to goes to the empty lessons, not the rows.
+    void add(std::string source, const ScoreFileRecord& record);
     void skip(std::string source, std::string reason);
     // A file of a lesson stopped before anyone logged in ("!.ZF2").
     void addEmptyLesson(std::string source);
@@ -103,7 +127,8 @@ public:
     const std::vector<StudentRow>& students() const { return students_; }
     const std::vector<SkippedFile>& skipped() const { return skipped_; }
     const std::vector<std::string>& emptyLessons() const { return emptyLessons_; }
-    bool keepsDetail() const { return keepDetail_; }
+    // The student's verbs, picks and typed answers; none when no detail is kept.
+    std::vector<VerbEntry> detail(const StudentRow& student) const;
     // Sections in the order of the rows, then the whole class.
     std::vector<GroupSummary> sectionSummaries() const;
     GroupSummary classSummary() const;
@@ -121,7 +146,9 @@ public:
     std::vector<WrongForm> commonWrongForms(int wordNumber, std::size_t limit) const;
 
 private:
-    bool keepDetail_ = false;
+    std::unique_ptr<MemoryDetailStore> ownDetails_;
+    DetailStore* details_ = nullptr;
+    std::string packed_;  // one student's verbs on their way to the store
     std::vector<StudentRow> students_;
     std::vector<SkippedFile> skipped_;
     std::vector<std::string> emptyLessons_;

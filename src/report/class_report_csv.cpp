@@ -171,7 +171,7 @@ void renderAnswersCsv(const ClassReport& report,
         const std::string file = textField(fileNameText(s.source));
         const std::string name = typedField(s.loginName);
         const std::string section = typedField(s.section);
-        for (const VerbEntry& v : s.detail()) {
+        for (const VerbEntry& v : report.detail(s)) {
             std::string typed;
             for (const std::string& attempt : v.attempts) {
                 if (!typed.empty()) typed += " | ";

@@ -284,9 +284,9 @@ void appendPicks(std::string& out, const std::vector<Pick>& picks) {
 // A student's verbs for the page's script, one line per verb: spelling picks,
 // ",", pronunciation picks, "+" (finished) or "-", and each wrong typed answer
 // after a tab. The right answer is the list's, so it is not repeated.
-std::string compactLog(const StudentRow& s) {
+std::string compactLog(const std::vector<VerbEntry>& verbs) {
     std::string log;
-    for (const VerbEntry& v : s.detail()) {
+    for (const VerbEntry& v : verbs) {
         if (!log.empty()) log += '\n';
         appendPicks(log, v.spelling);
         log += ',';
@@ -329,7 +329,7 @@ void appendData(std::string& out, const ClassReport& report,
     for (const StudentRow& s : report.students()) {
         out += first ? "\"" : ",\n\"";
         first = false;
-        appendJson(out, compactLog(s));
+        appendJson(out, compactLog(report.detail(s)));
         out += '"';
         if (out.size() > 256 * 1024) {
             write(out);

@@ -53,20 +53,22 @@ std::optional<std::string> whyNotText(std::string_view bytes) {
         const char c = bytes[i];
         // The line entry keeps neither erase key, and CR only ever ends a line.
         if (c == '\b' || c == '\x1b' ||
-            (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] != '\n')) {
+            (c == '\r' && i + 1 < bytes.size() &&
+             !bytes.substr(i).starts_with(score_format::kLineEnd))) {
             return "binary bytes: not a text file";
         }
         anyCr = anyCr || c == '\r';
     }
     if (!anyCr && bytes.find('\n') != bytes.npos) return "LF-only line ends, not CR LF";
-    if (!bytes.ends_with("\r\n")) return "cut short: the last line has no CR LF";
+    if (!bytes.ends_with(score_format::kLineEnd)) return "cut short: the last line has no CR LF";
     return std::nullopt;
 }
 
 std::vector<std::string_view> splitLines(std::string_view bytes) {
     std::vector<std::string_view> lines;
     std::size_t start = 0;
-    for (std::size_t end; (end = bytes.find("\r\n", start)) != bytes.npos; start = end + 2) {
+    for (std::size_t end; (end = bytes.find(score_format::kLineEnd, start)) != bytes.npos;
+         start = end + score_format::kLineEnd.size()) {
         lines.push_back(bytes.substr(start, end - start));
     }
     return lines;

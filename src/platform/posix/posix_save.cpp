@@ -175,11 +175,38 @@ void startTemporary(int dirFd, const FileDescriptor& file, const std::string& na
     if (::fstat(file.get(), &made) == 0) removeDeadTemporaries(dirFd, name, made.st_mtim);
 }
 
+// What a save writes, and how much of it was written, for fullDiskOr.
+struct Filling {
+    const SaveFiller& fill;
+    std::size_t written = 0;
+};
+
+// Writes in pieces of at least this size: a streamed file gives many small ones.
+constexpr std::size_t kWriteBuffer = 256 * 1024;
+
 // Writes and syncs.
-int fillAndSync(const FileDescriptor& file, std::string_view bytes, int mode) {
+int fillAndSync(const FileDescriptor& file, Filling& filling, int mode) {
     // Best effort: a file system without permission bits has none to keep.
     if (mode != kNoModeToKeep) ::fchmod(file.get(), static_cast<mode_t>(mode));
-    int error = writeAll(file.get(), bytes);
+    std::string buffer;
+    int error = 0;
+    const auto flush = [&] {
+        if (error == 0) error = writeAll(file.get(), buffer);
+        filling.written += buffer.size();
+        buffer.clear();
+        return error;
+    };
+    const int filled = filling.fill([&](std::string_view piece) {
+        if (buffer.size() + piece.size() < kWriteBuffer) {
+            buffer += piece;
+            return error;
+        }
+        if (flush() == 0) error = writeAll(file.get(), piece);
+        filling.written += piece.size();
+        return error;
+    });
+    flush();
+    if (error == 0) error = filled;
     if (error == 0) error = syncFile(file.get());
     return error;
 }
@@ -199,7 +226,7 @@ int replaceWith(int dirFd, FileDescriptor& file, const std::string& temporary,
 
 // Nothing has a name until it is complete: a kill part-way leaves nothing.
 // -ENOTSUP when the file system or the system cannot do it.
-int saveUnnamed(int dirFd, const std::string& name, std::string_view bytes, int mode) {
+int saveUnnamed(int dirFd, const std::string& name, Filling& bytes, int mode) {
     FileDescriptor file(::openat(dirFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, kNewFileMode));
     if (file.get() < 0) {
         // ENOENT here is the folder itself, for the named way to report.
@@ -215,7 +242,7 @@ int saveUnnamed(int dirFd, const std::string& name, std::string_view bytes, int 
     return replaceWith(dirFd, file, temporary, name);
 }
 
-int saveNamed(int dirFd, const std::string& name, std::string_view bytes, int mode) {
+int saveNamed(int dirFd, const std::string& name, Filling& bytes, int mode) {
     std::string temporary;
     FileDescriptor file(createNamedTemporary(dirFd, name, temporary));
     if (file.get() < 0) return -file.get();
@@ -238,17 +265,18 @@ int fullDiskOr(int error, int dirFd, std::size_t bytes) {
     return left < bytes + block ? ENOSPC : error;
 }
 
-int save(const std::string& dir, const std::string& name, std::string_view bytes,
-         SaveMethod method) {
+int save(const std::string& dir, const std::string& name, Filling& bytes, SaveMethod method) {
     const FileDescriptor dirFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dirFd.get() < 0) return errno;
     int mode = kNoModeToKeep;
     if (const int error = checkReplaced(dirFd.get(), name, mode); error != 0) return error;
     if (method == SaveMethod::Unnamed) {
         const int result = saveUnnamed(dirFd.get(), name, bytes, mode);
-        if (result != -ENOTSUP) return fullDiskOr(result, dirFd.get(), bytes.size());
+        if (result != -ENOTSUP) return fullDiskOr(result, dirFd.get(), bytes.written);
+        bytes.written = 0;
     }
-    return fullDiskOr(saveNamed(dirFd.get(), name, bytes, mode), dirFd.get(), bytes.size());
+    const int result = saveNamed(dirFd.get(), name, bytes, mode);
+    return fullDiskOr(result, dirFd.get(), bytes.written);
 }
 
 // The folder the program was started in: its path, and what it was then.
@@ -300,12 +328,21 @@ void rememberStartFolder() {
 
 std::string currentFolder() { return folderToSaveIn(""); }
 
-int posixSaveFile(const std::string& dirIn, const std::string& name, std::string_view bytes,
+int posixSaveFile(const std::string& dir, const std::string& name, std::string_view bytes,
+                  SaveMethod method) {
+    return posixSaveFile(
+        dir, name,
+        [bytes](const std::function<int(std::string_view)>& write) { return write(bytes); },
+        method);
+}
+
+int posixSaveFile(const std::string& dirIn, const std::string& name, const SaveFiller& fill,
                   SaveMethod method) {
     if (!isPlainName(name)) return EINVAL;
     const std::string dir = folderToSaveIn(dirIn);
     const FileSizeSignalIgnored noSizeSignal;
-    return folderAwareError(save(dir, name, bytes, method), dir);
+    Filling filling{fill};
+    return folderAwareError(save(dir, name, filling, method), dir);
 }
 
 }  // namespace zafirek

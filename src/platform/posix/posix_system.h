@@ -2,6 +2,7 @@
 // score files and the hand-over to another program.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,13 @@ enum class SaveMethod { Unnamed, Named };
 // by its path when it was unmounted and mounted again or removed and made
 // again. 0, an errno value or kFolderGone.
 int posixSaveFile(const std::string& dir, const std::string& name, std::string_view bytes,
+                  SaveMethod method = SaveMethod::Unnamed);
+// A file too large to hold whole, saved the same way: `fill` hands its pieces
+// in order to the writer it is given, which returns 0 or an errno value, and
+// returns 0 or the error that ends the save. It may be called a second time
+// (a file system without unnamed files), and must then give the same bytes.
+using SaveFiller = std::function<int(const std::function<int(std::string_view)>& write)>;
+int posixSaveFile(const std::string& dir, const std::string& name, const SaveFiller& fill,
                   SaveMethod method = SaveMethod::Unnamed);
 
 // Takes the current folder as the one a save into "" or "." means, by its
