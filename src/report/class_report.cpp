@@ -85,11 +85,20 @@ void ClassReport::add(std::string source, const ScoreFileRecord& record) {
         }
         // A form counts once per student, however often it was typed.
         const std::string& answer = listedVerbs()[verb.wordNumber - 1].answer;
-        std::set<std::string_view> forms;
-        for (const std::string& attempt : verb.attempts) {
-            if (attempt != answer) forms.insert(attempt);
+        for (std::size_t i = 0; i < verb.attempts.size(); ++i) {
+            const std::string& form = verb.attempts[i];
+            if (form == answer ||
+                std::find(verb.attempts.begin(), verb.attempts.begin() + static_cast<long>(i),
+                          form) != verb.attempts.begin() + static_cast<long>(i)) {
+                continue;
+            }
+            const auto known = tally.wrongForms.find(std::string_view(form));
+            if (known != tally.wrongForms.end()) {
+                ++known->second;
+            } else {
+                tally.wrongForms.emplace(form, 1);
+            }
         }
-        for (const std::string_view form : forms) ++tally.wrongForms[std::string(form)];
     }
     if (details_ != nullptr) {
         packed_.clear();
@@ -249,6 +258,12 @@ std::vector<WrongForm> ClassReport::commonWrongForms(int wordNumber, std::size_t
     });
     if (forms.size() > limit) forms.resize(limit);
     return forms;
+}
+
+void writeWhenLarge(std::string& out, const ReportWriter& write) {
+    if (out.size() < 256 * 1024) return;
+    write(out);
+    out.clear();
 }
 
 int percentOf(int part, int whole) {

@@ -84,8 +84,8 @@ struct QuestionTally {
 };
 
 struct VerbTally {
-    std::array<QuestionTally, 3> questions{};  // by `Question`
-    std::map<std::string, int> wrongForms;     // wrong typed form -> students who typed it
+    std::array<QuestionTally, 3> questions{};            // by `Question`
+    std::map<std::string, int, std::less<>> wrongForms;  // wrong typed form -> students
 };
 
 // Averages of a section, or of the whole class.
@@ -168,8 +168,15 @@ std::string verbsToPractiseText(const StudentRow& student);
 // MM-DD-YYYY as YYYY-MM-DD.
 std::string isoDate(std::string_view programDate);
 
+using ReportWriter = std::function<void(std::string_view)>;
+// Hands `out` to `write` once it is large, so that an output of a large
+// class is never held whole.
+void writeWhenLarge(std::string& out, const ReportWriter& write);
+
 std::string renderText(const ClassReport& report);
+void renderText(const ClassReport& report, const ReportWriter& write);
 std::string renderStudentsCsv(const ClassReport& report);
+void renderStudentsCsv(const ClassReport& report, const ReportWriter& write);
 std::string renderVerbsCsv(const ClassReport& report);
 // One row per student and verb begun: every pick and typed answer.
 void renderAnswersCsv(const ClassReport& report,

@@ -45,7 +45,7 @@ std::string savedKey(const StudentRow& s) {
 
 constexpr int kPageRows = 100;
 
-void appendClassTable(std::string& out, const ClassReport& report) {
+void appendClassTable(std::string& out, const ClassReport& report, const ReportWriter& write) {
     out += "<h2>Class</h2>\n";
     const std::size_t count = report.students().size();
     if (count > static_cast<std::size_t>(kPageRows)) {
@@ -96,6 +96,7 @@ void appendClassTable(std::string& out, const ClassReport& report) {
         out += "<td>" + escaped(fileNameText(s.source));
         // The verbs themselves are in the student's detail.
         out += "<td class=n>" + std::to_string(s.toPractise.size()) + "\n";
+        writeWhenLarge(out, write);
     }
     out += "</tbody></table>\n";
 }
@@ -323,6 +324,7 @@ void appendData(std::string& out, const ClassReport& report,
             out += std::to_string(s.toPractise[i].wordNumber);
         }
         out += '"';
+        writeWhenLarge(out, write);
     }
     out += "],\n\"logs\":[";
     first = true;
@@ -331,10 +333,7 @@ void appendData(std::string& out, const ClassReport& report,
         first = false;
         appendJson(out, compactLog(report.detail(s)));
         out += '"';
-        if (out.size() > 256 * 1024) {
-            write(out);
-            out.clear();
-        }
+        writeWhenLarge(out, write);
     }
     out += "]}</script>\n";
 }
@@ -372,7 +371,7 @@ void renderHtml(const ClassReport& report, const std::function<void(std::string_
             ", " + std::to_string(report.skipped().size()) + " files skipped (listed at the end)";
     }
     out += ".</p>\n";
-    appendClassTable(out, report);
+    appendClassTable(out, report, write);
     if (!report.students().empty() || !report.emptyLessons().empty()) appendAverages(out, report);
 
     out += "<h2>First-try rights per verb</h2>\n";

@@ -31,7 +31,7 @@ std::string firstTryText(int right, int answered) {
            padLeft(std::to_string(percentOf(right, answered)) + "%", 5);
 }
 
-void appendStudents(std::string& out, const ClassReport& report) {
+void appendStudents(std::string& out, const ClassReport& report, const ReportWriter& write) {
     out += "Name     Sect Saved on   at       Verbs Reached  Score First try\n";
     out += "-------- ---- ---------- -------- ----- ------- ------ ------------\n";
     const int verbCount = static_cast<int>(listedVerbs().size());
@@ -44,6 +44,7 @@ void appendStudents(std::string& out, const ClassReport& report) {
                         7) +
                ' ' + padLeft(std::to_string(s.score), 6) + ' ' +
                firstTryText(s.firstTryRight, s.questionsAnswered) + '\n';
+        writeWhenLarge(out, write);
     }
 }
 
@@ -153,7 +154,7 @@ void appendWrapped(std::string& out, std::string head, std::string_view words) {
     out += line + '\n';
 }
 
-void appendToPractise(std::string& out, const ClassReport& report) {
+void appendToPractise(std::string& out, const ClassReport& report, const ReportWriter& write) {
     out += "\nVerbs to practise (a question not right at the first try):\n";
     bool any = false;
     for (const StudentRow& s : report.students()) {
@@ -161,6 +162,7 @@ void appendToPractise(std::string& out, const ClassReport& report) {
         any = true;
         appendWrapped(out, fitted(s.loginName, 8) + ' ' + fitted(s.section, 4) + ' ',
                       verbsToPractiseText(s));
+        writeWhenLarge(out, write);
     }
     if (!any) out += "  none.\n";
 }
@@ -168,6 +170,12 @@ void appendToPractise(std::string& out, const ClassReport& report) {
 }  // namespace
 
 std::string renderText(const ClassReport& report) {
+    std::string text;
+    renderText(report, [&text](std::string_view piece) { text += piece; });
+    return text;
+}
+
+void renderText(const ClassReport& report, const ReportWriter& write) {
     std::string out;
     const std::size_t count = report.students().size();
     out += "Class report: " + std::to_string(count) + (count == 1 ? " student" : " students");
@@ -182,7 +190,7 @@ std::string renderText(const ClassReport& report) {
                (empty > 1 ? ", ..." : "") + ").\n";
     }
     out += "\n";
-    appendStudents(out, report);
+    appendStudents(out, report, write);
 
     int finished = 0;
     for (const StudentRow& s : report.students()) finished += s.stopped ? 0 : 1;
@@ -196,10 +204,11 @@ std::string renderText(const ClassReport& report) {
                    : " lessons finished, the others stopped with F10.\n";
         appendAverages(out, report);
     }
-    if (count == 0) return out;
-    for (const Question question : kQuestions) appendHardest(out, report, question);
-    appendToPractise(out, report);
-    return out;
+    if (count > 0) {
+        for (const Question question : kQuestions) appendHardest(out, report, question);
+        appendToPractise(out, report, write);
+    }
+    write(out);
 }
 
 }  // namespace zafirek

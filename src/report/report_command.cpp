@@ -44,7 +44,9 @@ Plan planOutputs(const ReportOptions& options) {
             plan.files.push_back(
                 {{"--csv " + prefix, start + std::string(what) + ".csv", false, {}, {}}, render});
         };
-        csv("students", whole(renderStudentsCsv));
+        csv("students", [](const ClassReport& report, const OutputWriter& write) {
+            renderStudentsCsv(report, write);
+        });
         csv("verbs", whole(renderVerbsCsv));
         csv("answers", [](const ClassReport& report, const OutputWriter& write) {
             renderAnswersCsv(report, write);
@@ -129,7 +131,9 @@ bool writeOutputs(const Plan& plan, const ClassReport& report, const ScratchDeta
             out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
         });
     } else if (plan.textToStandardOutput) {
-        out << renderText(report);
+        renderText(report, [&out](std::string_view piece) {
+            out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+        });
     }
     out.flush();
     return written && out;

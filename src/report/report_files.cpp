@@ -55,25 +55,21 @@ std::optional<std::string> ScoreFileInputs::read(const std::string& path) {
     if (static_cast<unsigned long long>(info.st_size) > kMaxScoreFileBytes)
         return "larger than 1 MB";
     if (!seen_.insert({info.st_dev, info.st_ino}).second) return std::string();
-    // Room for the whole file and one byte more, which tells a file that grew.
-    const std::size_t room = std::min<std::size_t>(
-        std::max<std::size_t>(static_cast<std::size_t>(info.st_size) + 1, kReadPiece),
-        kMaxScoreFileBytes + 1);
-    bytes_.resize(room);
+    // Room for the largest file and one byte more, which tells a file that
+    // grew while it was read: made once, and only what is read is touched.
+    if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(kMaxScoreFileBytes + 1);
     std::size_t got = 0;
     for (;;) {
-        if (got == bytes_.size()) bytes_.resize(std::min(got * 2, kMaxScoreFileBytes + 1));
-        const ssize_t n = ::read(fd, bytes_.data() + got, bytes_.size() - got);
+        const ssize_t n = ::read(fd, buffer_.get() + got, kMaxScoreFileBytes + 1 - got);
         if (n < 0) {
             if (errno == EINTR) continue;
             return "cannot be read: " + systemReason(errno);
         }
         if (n == 0) break;
         got += static_cast<std::size_t>(n);
-        // A file that grows while it is read is held to the same limit.
         if (got > kMaxScoreFileBytes) return "larger than 1 MB";
     }
-    bytes_.resize(got);
+    bytes_ = std::string_view(buffer_.get(), got);
     return std::nullopt;
 }
 
@@ -87,12 +83,12 @@ void ScoreFileInputs::readFile(const std::string& path) {
         skip(path, *why);
         return;
     }
-    ScoreFileReading reading = readScoreFile(bytes_);
-    if (!reading.ok) {
-        skip(path, reading.reason);
+    readScoreFile(bytes_, reading_);
+    if (!reading_.ok) {
+        skip(path, reading_.reason);
         return;
     }
-    report_.add(path, reading.record);
+    report_.add(path, reading_.record);
 }
 
 void ScoreFileInputs::readFolder(const std::string& folder) {

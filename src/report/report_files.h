@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -39,7 +40,9 @@ private:
 
     ClassReport& report_;
     std::ostream& err_;
-    std::string bytes_;
+    std::unique_ptr<char[]> buffer_;
+    std::string_view bytes_;  // the file just read, in buffer_
+    ScoreFileReading reading_;
     int filesFound_ = 0;
     std::set<FileIdentity> seen_;
     std::set<FileIdentity> folders_;
