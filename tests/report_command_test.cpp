@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "lesson_player.h"
@@ -505,6 +506,71 @@ TEST_F(ReportFolder, UsageErrorsNameTheArgument) {
     }
     EXPECT_EQ(kReportAllRead, run({"-h"}));
     EXPECT_TRUE(out_.starts_with("usage: zafirek2-report")) << out_;
+}
+
+// A class folder on a web server keeps every save under a name of its own:
+// the report shows each lesson run once, by its latest save, and namesakes
+// from two stations as two students. Other names stand alone.
+TEST_F(ReportFolder, AClassFolderShowsEachLessonRunOnceByItsLatestSave) {
+    const std::string early = playedFile("MEHMET", "OPA", 3);
+    const std::string late = playedFile("MEHMET", "OPA", 5);
+    struct Case {
+        std::string what;
+        std::vector<std::string> files;  // in the folder, "+" before a later save's name
+        std::vector<std::string> shown;  // the rows' files
+    };
+    const std::vector<Case> cases = {
+        {"namesakes on two stations",
+         {"!AMEHME~K7X2M9Q4~TZ8P3A~001.ZF2", "!AMEHME~AB2CD3EF~TZ8P3A~001.ZF2"},
+         {"!AMEHME~AB2CD3EF~TZ8P3A~001.ZF2", "!AMEHME~K7X2M9Q4~TZ8P3A~001.ZF2"}},
+        {"one station saving twice",
+         {"!AMEHME~K7X2M9Q4~TZ8P3A~001.ZF2", "+!AMEHME~K7X2M9Q4~TZ8P3A~002.ZF2"},
+         {"!AMEHME~K7X2M9Q4~TZ8P3A~002.ZF2"}},
+        {"the highest number stands, whatever the order",
+         {"!AMEHME~K7X2M9Q4~TZ8P3A~001.ZF2", "+!AMEHME~K7X2M9Q4~TZ8P3A~010.ZF2",
+          "!AMEHME~K7X2M9Q4~TZ8P3A~009.ZF2"},
+         {"!AMEHME~K7X2M9Q4~TZ8P3A~010.ZF2"}},
+        {"two lessons on one station",
+         {"!AMEHME~K7X2M9Q4~TZ8P3A~001.ZF2", "!AMEHME~K7X2M9Q4~QQ7P3A~001.ZF2"},
+         {"!AMEHME~K7X2M9Q4~QQ7P3A~001.ZF2", "!AMEHME~K7X2M9Q4~TZ8P3A~001.ZF2"}},
+        {"a plain file beside suffixed ones",
+         {"!AMEHME.ZF2", "!AMEHME~K7X2M9Q4~TZ8P3A~001.ZF2", "+!AMEHME~K7X2M9Q4~TZ8P3A~002.ZF2"},
+         {"!AMEHME.ZF2", "!AMEHME~K7X2M9Q4~TZ8P3A~002.ZF2"}},
+        {"malformed suffixes stand alone",
+         {"!AMEHME~K7X2M9Q~TZ8P3A~001.ZF2", "!AMEHME~K7X2M9Q~TZ8P3A~002.ZF2",
+          "!AMEHME~k7x2m9q4~TZ8P3A~001.ZF2", "!AMEHME~k7x2m9q4~TZ8P3A~002.ZF2",
+          "!AMEHME~K7X2M9Q_~TZ8P3A~001.ZF2", "!AMEHME~K7X2M9Q_~TZ8P3A~002.ZF2",
+          "!AMEHME~K7X2M9Q4~TZ8P3A~000.ZF2", "!AMEHME~K7X2M9Q4~TZ8P3A~01.ZF2",
+          "!AMEHME~K7X2M9Q4-TZ8P3A~003.ZF2"},
+         {"!AMEHME~K7X2M9Q4-TZ8P3A~003.ZF2", "!AMEHME~K7X2M9Q4~TZ8P3A~000.ZF2",
+          "!AMEHME~K7X2M9Q4~TZ8P3A~01.ZF2", "!AMEHME~K7X2M9Q_~TZ8P3A~001.ZF2",
+          "!AMEHME~K7X2M9Q_~TZ8P3A~002.ZF2", "!AMEHME~K7X2M9Q~TZ8P3A~001.ZF2",
+          "!AMEHME~K7X2M9Q~TZ8P3A~002.ZF2", "!AMEHME~k7x2m9q4~TZ8P3A~001.ZF2",
+          "!AMEHME~k7x2m9q4~TZ8P3A~002.ZF2"}},
+    };
+    for (const Case& c : cases) {
+        const fs::path folder = dir_ / "class";
+        fs::remove_all(folder);
+        fs::create_directory(folder);
+        std::set<std::string> later;
+        for (std::string name : c.files) {
+            if (name.starts_with('+')) later.insert(name.erase(0, 1));
+            std::ofstream(folder / name, std::ios::binary) << (later.contains(name) ? late : early);
+        }
+        EXPECT_EQ(kReportAllRead, run({"--csv", path("out"), folder.string()})) << c.what << err_;
+        std::ifstream csv(path("out-students.csv"), std::ios::binary);
+        std::vector<std::string> shown;
+        std::string line;
+        std::getline(csv, line);  // the header
+        while (std::getline(csv, line)) {
+            const std::string file = fs::path(line.substr(0, line.find(','))).filename().string();
+            shown.push_back(file);
+            // The row is the file's: the later save's lesson went on to word 5.
+            const std::string reached = later.contains(file) ? ",73,5,yes," : ",73,3,yes,";
+            EXPECT_NE(std::string::npos, line.find(reached)) << c.what << ": " << line;
+        }
+        EXPECT_EQ(c.shown, shown) << c.what;
+    }
 }
 
 }  // namespace

@@ -12,8 +12,9 @@ constexpr std::size_t kLessonLetters = 6;
 constexpr std::size_t kNumberDigits = 3;
 constexpr char kSeparator = '~';
 
-// A-Z and 2-7, the letters of a base32 name.
-bool isNameLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= '2' && c <= '7'); }
+// A-Z and 2-7 make the stations' and lessons' names; any digit is taken too,
+// so that a name made with another alphabet of capitals and digits groups.
+bool isNameLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
 bool allOf(std::string_view text, bool (*test)(char)) {
     for (const char c : text) {

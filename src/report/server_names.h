@@ -1,7 +1,7 @@
 // The names a class folder on a web server gives a station's saves: it never
 // replaces a file, so each save has a name of its own,
 //     <the station's file name without .ZF2>~<STATION>~<LESSON>~<NNN>.ZF2
-// STATION 8 and LESSON 6 characters of A-Z and 2-7, NNN the save's number
+// STATION 8 and LESSON 6 capitals or digits, NNN the save's number
 // within that lesson run, 001 onwards. Read from the end, so the login name
 // in front may hold anything.
 #pragma once
