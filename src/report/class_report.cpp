@@ -39,10 +39,19 @@ ClassReport::ClassReport(bool keepDetail)
 ClassReport::ClassReport(DetailStore& details) : details_(&details), verbs_(listedVerbs().size()) {}
 
 std::vector<VerbEntry> ClassReport::detail(const StudentRow& student) const {
-    if (details_ == nullptr || student.detailSize == 0) return {};
+    std::vector<VerbEntry> verbs;
+    detail(student, verbs);
+    return verbs;
+}
+
+void ClassReport::detail(const StudentRow& student, std::vector<VerbEntry>& verbs) const {
+    if (details_ == nullptr || student.detailSize == 0) {
+        verbs.clear();
+        return;
+    }
     std::string packed;
     details_->fetch(student.detailAt, student.detailSize, packed);
-    return unpackVerbs(packed);
+    unpackVerbs(packed, verbs);
 }
 
 void ClassReport::add(std::string source, const ScoreFileRecord& record) {
@@ -54,8 +63,9 @@ void ClassReport::add(std::string source, const ScoreFileRecord& record) {
     row.source = std::move(source);
     row.loginName = record.loginName;
     row.section = record.section;
-    row.date = record.date;
-    row.time = record.time;
+    // The reader takes only dates and times of exactly these sizes.
+    record.date.copy(row.dateChars.data(), row.dateChars.size());
+    record.time.copy(row.timeChars.data(), row.timeChars.size());
     row.saves = static_cast<int>(record.saves.size());
     row.verbsCompleted = record.verbsCompleted();
     row.questionReached = record.questionReached();
@@ -64,7 +74,7 @@ void ClassReport::add(std::string source, const ScoreFileRecord& record) {
 
     for (const VerbEntry& verb : record.verbs) {
         VerbTally& tally = verbs_[verb.wordNumber - 1];
-        VerbToPractise practise{verb.wordNumber, {}};
+        VerbToPractise practise{static_cast<std::uint8_t>(verb.wordNumber), {}};
         for (const Question question : kQuestions) {
             if (!attempted(verb, question)) continue;
             const int q = static_cast<int>(question);
@@ -199,20 +209,30 @@ bool GroupSummary::hardestQuestion(Question& question) const {
 }
 
 void ClassReport::finish() {
-    std::vector<std::pair<std::string, std::size_t>> keys;
-    keys.reserve(students_.size());
-    for (std::size_t i = 0; i < students_.size(); ++i) {
-        const StudentRow& s = students_[i];
-        keys.emplace_back(collationKey(s.section) + '\xff' + collationKey(s.loginName) + '\xff' +
-                              s.section + '\xff' + s.loginName + '\xff' + s.source,
-                          i);
+    // The sorting keys one after another in one string, not one string each.
+    std::string keyText;
+    std::vector<std::pair<std::size_t, std::size_t>> keyAt;  // start and size in keyText
+    keyAt.reserve(students_.size());
+    for (const StudentRow& s : students_) {
+        const std::size_t start = keyText.size();
+        keyText += collationKey(s.section) + '\xff' + collationKey(s.loginName) + '\xff' +
+                   s.section + '\xff' + s.loginName + '\xff' + s.source;
+        keyAt.emplace_back(start, keyText.size() - start);
     }
-    std::sort(keys.begin(), keys.end());
-    // Each row moved once into its place, without a second vector of them:
-    // key i names the row that belongs at i.
-    std::vector<std::size_t> order(keys.size());
-    for (std::size_t i = 0; i < keys.size(); ++i) order[i] = keys[i].second;
-    std::vector<std::pair<std::string, std::size_t>>().swap(keys);
+    const auto key = [&](std::size_t i) {
+        return std::string_view(keyText).substr(keyAt[i].first, keyAt[i].second);
+    };
+    // order[i]: the row that belongs at i; equal keys keep their order.
+    std::vector<std::size_t> order(students_.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        const std::string_view x = key(a);
+        const std::string_view y = key(b);
+        return x != y ? x < y : a < b;
+    });
+    std::string().swap(keyText);
+    std::vector<std::pair<std::size_t, std::size_t>>().swap(keyAt);
+    // Each row moved once into its place, without a second vector of them.
     for (std::size_t start = 0; start < order.size(); ++start) {
         if (order[start] == start) continue;
         StudentRow held = std::move(students_[start]);

@@ -24,7 +24,7 @@ struct FirstTries {
 
 // A verb a student got wrong at the first try of at least one question.
 struct VerbToPractise {
-    int wordNumber = 0;
+    std::uint8_t wordNumber = 0;         // small: a row of a large class holds many
     std::array<bool, 3> wrongAtFirst{};  // by `Question`
 };
 
@@ -32,8 +32,11 @@ struct StudentRow {
     std::string source;  // the file as the teacher named it
     std::string loginName;
     std::string section;
-    std::string date;
-    std::string time;
+    // MM-DD-YYYY and HH:MM:SS in place: no string of their own in each row.
+    std::array<char, 10> dateChars{};
+    std::array<char, 8> timeChars{};
+    std::string_view date() const { return {dateChars.data(), dateChars.size()}; }
+    std::string_view time() const { return {timeChars.data(), timeChars.size()}; }
     int saves = 0;
     int verbsCompleted = 0;
     int questionReached = 0;
@@ -129,6 +132,10 @@ public:
     const std::vector<std::string>& emptyLessons() const { return emptyLessons_; }
     // The student's verbs, picks and typed answers; none when no detail is kept.
     std::vector<VerbEntry> detail(const StudentRow& student) const;
+    // The same into `verbs`, reusing its storage from student to student.
+    void detail(const StudentRow& student, std::vector<VerbEntry>& verbs) const;
+    // Room for this many more rows, when the number of files is known.
+    void reserve(std::size_t more) { students_.reserve(students_.size() + more); }
     // Sections in the order of the rows, then the whole class.
     std::vector<GroupSummary> sectionSummaries() const;
     GroupSummary classSummary() const;

@@ -127,8 +127,8 @@ void renderStudentsCsv(const ClassReport& report, const ReportWriter& write) {
             textField(fileNameText(s.source)),
             typedField(s.loginName),
             typedField(s.section),
-            isoDate(s.date),
-            s.time,
+            isoDate(s.date()),
+            std::string(s.time()),
             std::to_string(s.saves),
             std::to_string(s.verbsCompleted),
             verbTotal,
@@ -204,6 +204,7 @@ void renderAnswersCsv(const ClassReport& report,
         out += ',';
         out += firstTryField(v, q);
     };
+    std::vector<VerbEntry> verbs;
     for (const StudentRow& s : report.students()) {
         std::string start = textField(fileNameText(s.source));
         start += ',';
@@ -211,7 +212,8 @@ void renderAnswersCsv(const ClassReport& report,
         start += ',';
         start += typedField(s.section);
         start += ',';
-        for (const VerbEntry& v : report.detail(s)) {
+        report.detail(s, verbs);
+        for (const VerbEntry& v : verbs) {
             out += start;
             number(v.wordNumber);
             out += ',';

@@ -40,7 +40,11 @@ std::string typed(std::string_view cp857) { return escaped(pc::shownAsUtf8(cp857
 
 // MM-DD-YYYY HH:MM:SS as a key that sorts by time.
 std::string savedKey(const StudentRow& s) {
-    return s.date.substr(6, 4) + s.date.substr(0, 2) + s.date.substr(3, 2) + s.time;
+    std::string key(s.date().substr(6, 4));
+    key += s.date().substr(0, 2);
+    key += s.date().substr(3, 2);
+    key += s.time();
+    return key;
 }
 
 constexpr int kPageRows = 100;
@@ -81,7 +85,8 @@ void appendClassTable(std::string& out, const ClassReport& report, const ReportW
         out += "<tr id=r" + number + "><td><a href=\"#student-" + number + "\" class=\"typed\">" +
                typed(s.loginName) + "</a>";
         out += "<td class=typed>" + typed(s.section);
-        out += "<td data-sort=" + savedKey(s) + ">" + escaped(s.date + " " + s.time);
+        out += "<td data-sort=" + savedKey(s) + ">" +
+               escaped(std::string(s.date()) + " " + std::string(s.time()));
         out += "<td class=n>" + std::to_string(s.saves);
         out += "<td class=n data-sort=" + std::to_string(s.verbsCompleted) + ">" +
                std::to_string(s.verbsCompleted) + " of " + std::to_string(verbCount);
@@ -285,8 +290,8 @@ void appendPicks(std::string& out, const std::vector<Pick>& picks) {
 // A student's verbs for the page's script, one line per verb: spelling picks,
 // ",", pronunciation picks, "+" (finished) or "-", and each wrong typed answer
 // after a tab. The right answer is the list's, so it is not repeated.
-std::string compactLog(const std::vector<VerbEntry>& verbs) {
-    std::string log;
+void compactLog(const std::vector<VerbEntry>& verbs, std::string& log) {
+    log.clear();
     for (const VerbEntry& v : verbs) {
         if (!log.empty()) log += '\n';
         appendPicks(log, v.spelling);
@@ -299,7 +304,6 @@ std::string compactLog(const std::vector<VerbEntry>& verbs) {
             log += pc::shownAsUtf8(v.attempts[i]);
         }
     }
-    return log;
 }
 
 void appendData(std::string& out, const ClassReport& report,
@@ -328,10 +332,14 @@ void appendData(std::string& out, const ClassReport& report,
     }
     out += "],\n\"logs\":[";
     first = true;
+    std::vector<VerbEntry> detail;
+    std::string log;
     for (const StudentRow& s : report.students()) {
         out += first ? "\"" : ",\n\"";
         first = false;
-        appendJson(out, compactLog(report.detail(s)));
+        report.detail(s, detail);
+        compactLog(detail, log);
+        appendJson(out, log);
         out += '"';
         writeWhenLarge(out, write);
     }

@@ -36,8 +36,8 @@ void appendStudents(std::string& out, const ClassReport& report, const ReportWri
     out += "-------- ---- ---------- -------- ----- ------- ------ ------------\n";
     const int verbCount = static_cast<int>(listedVerbs().size());
     for (const StudentRow& s : report.students()) {
-        out += fitted(s.loginName, 8) + ' ' + fitted(s.section, 4) + ' ' + s.date + ' ' + s.time +
-               ' ' +
+        out += fitted(s.loginName, 8) + ' ' + fitted(s.section, 4) + ' ' + std::string(s.date()) +
+               ' ' + std::string(s.time()) + ' ' +
                padLeft(std::to_string(s.verbsCompleted) + "/" + std::to_string(verbCount), 5) +
                ' ' +
                padRight(s.stopped ? std::to_string(s.questionReached) + " F10" : std::string("end"),

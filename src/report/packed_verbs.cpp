@@ -73,9 +73,19 @@ void packVerbs(const std::vector<VerbEntry>& verbs, std::string& out) {
 }
 
 std::vector<VerbEntry> unpackVerbs(std::string_view packed) {
+    std::vector<VerbEntry> verbs;
+    unpackVerbs(packed, verbs);
+    return verbs;
+}
+
+void unpackVerbs(std::string_view packed, std::vector<VerbEntry>& verbs) {
     Unpacker in{packed};
-    std::vector<VerbEntry> verbs(in.count());
+    verbs.resize(in.count());
     for (VerbEntry& v : verbs) {
+        v.spelling.clear();
+        v.pronunciation.clear();
+        v.typedText.clear();
+        v.complete = false;
         v.wordNumber = static_cast<int>(in.number());
         in.picks(v.spelling);
         in.picks(v.pronunciation);
@@ -90,9 +100,9 @@ std::vector<VerbEntry> unpackVerbs(std::string_view packed) {
             attempt.assign(packed.substr(in.at, size));
             in.at += size;
         }
-        if (!in.ok) return {};
+        if (!in.ok) break;
     }
-    return in.ok ? verbs : std::vector<VerbEntry>{};
+    if (!in.ok) verbs.clear();
 }
 
 }  // namespace zafirek

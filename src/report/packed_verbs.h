@@ -16,5 +16,7 @@ void packVerbs(const std::vector<VerbEntry>& verbs, std::string& out);
 // The verbs back as packVerbs had them, without `typedText`; none from bytes
 // it did not write.
 std::vector<VerbEntry> unpackVerbs(std::string_view packed);
+// The same into `verbs`, reusing its storage.
+void unpackVerbs(std::string_view packed, std::vector<VerbEntry>& verbs);
 
 }  // namespace zafirek

@@ -108,6 +108,7 @@ void ScoreFileInputs::readFolder(const std::string& folder) {
         return;
     }
     names = latestSaves(std::move(names));
+    report_.reserve(names.size());
     std::sort(names.begin(), names.end());
     const std::string prefix = folder == "."           ? std::string()
                                : folder.ends_with('/') ? folder
