@@ -286,6 +286,13 @@ void writeWhenLarge(std::string& out, const ReportWriter& write) {
     out.clear();
 }
 
+std::string wholeOutput(void (*render)(const ClassReport&, const ReportWriter&),
+                        const ClassReport& report) {
+    std::string text;
+    render(report, [&text](std::string_view piece) { text += piece; });
+    return text;
+}
+
 int percentOf(int part, int whole) {
     return whole <= 0 ? 0 : static_cast<int>(static_cast<long long>(part) * 100 / whole);
 }

@@ -179,6 +179,9 @@ using ReportWriter = std::function<void(std::string_view)>;
 // Hands `out` to `write` once it is large, so that an output of a large
 // class is never held whole.
 void writeWhenLarge(std::string& out, const ReportWriter& write);
+// An output made in pieces, as one string.
+std::string wholeOutput(void (*render)(const ClassReport&, const ReportWriter&),
+                        const ClassReport& report);
 
 std::string renderText(const ClassReport& report);
 void renderText(const ClassReport& report, const ReportWriter& write);

@@ -109,9 +109,7 @@ std::string roundedText(double value) {
 }  // namespace
 
 std::string renderStudentsCsv(const ClassReport& report) {
-    std::string text;
-    renderStudentsCsv(report, [&text](std::string_view piece) { text += piece; });
-    return text;
+    return wholeOutput(renderStudentsCsv, report);
 }
 
 void renderStudentsCsv(const ClassReport& report, const ReportWriter& write) {

@@ -348,11 +348,7 @@ void appendData(std::string& out, const ClassReport& report,
 
 }  // namespace
 
-std::string renderHtml(const ClassReport& report) {
-    std::string page;
-    renderHtml(report, [&page](std::string_view piece) { page += piece; });
-    return page;
-}
+std::string renderHtml(const ClassReport& report) { return wholeOutput(renderHtml, report); }
 
 void renderHtml(const ClassReport& report, const std::function<void(std::string_view)>& write) {
     std::string out;

@@ -169,11 +169,7 @@ void appendToPractise(std::string& out, const ClassReport& report, const ReportW
 
 }  // namespace
 
-std::string renderText(const ClassReport& report) {
-    std::string text;
-    renderText(report, [&text](std::string_view piece) { text += piece; });
-    return text;
-}
+std::string renderText(const ClassReport& report) { return wholeOutput(renderText, report); }
 
 void renderText(const ClassReport& report, const ReportWriter& write) {
     std::string out;
