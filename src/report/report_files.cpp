@@ -37,12 +37,13 @@ void ScoreFileInputs::skip(const std::string& path, const std::string& reason) {
 
 // The bytes of a regular file of at most the limit into bytes_, or why not;
 // "" for a file already read under another name.
-std::optional<std::string> ScoreFileInputs::read(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+std::optional<std::string> ScoreFileInputs::read(int dirFd, const char* name) {
+    const int fd = ::openat(dirFd, name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         const int error = errno;
         struct stat link {};
-        if (error == ENOENT && ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        if (error == ENOENT && ::fstatat(dirFd, name, &link, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISLNK(link.st_mode)) {
             return "a dangling link";
         }
         return "cannot be read: " + systemReason(error);
@@ -73,9 +74,9 @@ std::optional<std::string> ScoreFileInputs::read(const std::string& path) {
     return std::nullopt;
 }
 
-void ScoreFileInputs::readFile(const std::string& path) {
+void ScoreFileInputs::readFile(int dirFd, const char* name, const std::string& path) {
     ++filesFound_;
-    if (const std::optional<std::string> why = read(path)) {
+    if (const std::optional<std::string> why = read(dirFd, name)) {
         if (why->empty()) {
             --filesFound_;  // the same file once more
             return;
@@ -97,11 +98,15 @@ void ScoreFileInputs::readFolder(const std::string& folder) {
         skip(folder, "cannot be listed: " + systemReason(errno));
         return;
     }
+    // Each file opened in the folder itself, not by its path again.
+    struct DirCloser {
+        DIR* dir;
+        ~DirCloser() { ::closedir(dir); }
+    } closer{dir};
     std::vector<std::string> names;
     while (const dirent* entry = ::readdir(dir)) {
         if (score_format::isScoreFileName(entry->d_name)) names.emplace_back(entry->d_name);
     }
-    ::closedir(dir);
     if (names.empty()) {
         err_ << kReportProgram << ": " << fileNameText(folder)
              << ": no score files (!*.ZF2) in this folder\n";
@@ -113,7 +118,7 @@ void ScoreFileInputs::readFolder(const std::string& folder) {
     const std::string prefix = folder == "."           ? std::string()
                                : folder.ends_with('/') ? folder
                                                        : folder + "/";
-    for (const std::string& name : names) readFile(prefix + name);
+    for (const std::string& name : names) readFile(::dirfd(dir), name.c_str(), prefix + name);
 }
 
 void ScoreFileInputs::readPath(const std::string& path) {
@@ -124,7 +129,7 @@ void ScoreFileInputs::readPath(const std::string& path) {
         return;
     }
     namedFiles_.push_back(path);
-    readFile(path);
+    readFile(AT_FDCWD, path.c_str(), path);
 }
 
 std::filesystem::path resolvedPath(const std::string& path) {

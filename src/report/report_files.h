@@ -34,8 +34,9 @@ public:
 
 private:
     void skip(const std::string& path, const std::string& reason);
-    std::optional<std::string> read(const std::string& path);
-    void readFile(const std::string& path);
+    // `name` in the folder `dirFd` (AT_FDCWD: a path), `path` as the teacher sees it.
+    std::optional<std::string> read(int dirFd, const char* name);
+    void readFile(int dirFd, const char* name, const std::string& path);
     void readFolder(const std::string& folder);
 
     ClassReport& report_;
