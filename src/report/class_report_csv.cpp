@@ -29,9 +29,11 @@ void appendQuoted(std::string& out, std::string_view text) {
         return;
     }
     out += '"';
-    for (const char c : text) {
-        out += c;
-        if (c == '"') out += '"';
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t quote = std::min(text.find('"', at), text.size());
+        out += text.substr(at, quote - at);
+        if (quote < text.size()) out += "\"\"";
+        at = quote + 1;
     }
     out += '"';
 }
@@ -58,6 +60,13 @@ std::size_t formulaStartLength(std::string_view text, std::size_t at) {
 // Text from outside (typed, a file name) that a spreadsheet shows and never
 // runs: an apostrophe before every formula start where a cell could begin.
 void appendTextField(std::string& out, std::string_view utf8, std::string& scratch) {
+    // Most fields hold no byte a formula start begins with.
+    if (std::none_of(utf8.begin(), utf8.end(), [](char c) {
+            return c == '=' || c == '+' || c == '-' || c == '@' || c == '\xEF';
+        })) {
+        appendQuoted(out, utf8);
+        return;
+    }
     scratch.clear();
     for (std::size_t at = 0; at < utf8.size(); ++at) {
         if (formulaStartLength(utf8, at) > 0 && cellCouldStart(utf8, at)) scratch += '\'';
