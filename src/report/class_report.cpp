@@ -38,6 +38,21 @@ ClassReport::ClassReport(bool keepDetail)
 
 ClassReport::ClassReport(DetailStore& details) : details_(&details), verbs_(listedVerbs().size()) {}
 
+std::vector<VerbToPractise> StudentRow::toPractise() const {
+    std::vector<VerbToPractise> verbs;
+    if (wrongAtFirst.none()) return verbs;
+    for (std::size_t w = 0; w < score_format::kLogLines; ++w) {
+        VerbToPractise verb{static_cast<std::uint8_t>(w + 1), {}};
+        for (std::size_t q = 0; q < verb.wrongAtFirst.size(); ++q) {
+            verb.wrongAtFirst[q] = wrongAtFirst[3 * w + q];
+        }
+        if (verb.wrongAtFirst[0] || verb.wrongAtFirst[1] || verb.wrongAtFirst[2]) {
+            verbs.push_back(verb);
+        }
+    }
+    return verbs;
+}
+
 std::vector<VerbEntry> ClassReport::detail(const StudentRow& student) const {
     std::vector<VerbEntry> verbs;
     detail(student, verbs);
@@ -91,7 +106,9 @@ void ClassReport::add(std::string source, const ScoreFileRecord& record) {
         }
         if (std::find(practise.wrongAtFirst.begin(), practise.wrongAtFirst.end(), true) !=
             practise.wrongAtFirst.end()) {
-            row.toPractise.push_back(practise);
+            for (std::size_t q = 0; q < practise.wrongAtFirst.size(); ++q) {
+                row.wrongAtFirst[3 * (verb.wordNumber - 1) + q] = practise.wrongAtFirst[q];
+            }
         }
         // A form counts once per student, however often it was typed.
         const std::string& answer = listedVerbs()[verb.wordNumber - 1].answer;
@@ -116,7 +133,6 @@ void ClassReport::add(std::string source, const ScoreFileRecord& record) {
         row.detailAt = details_->keep(packed_);
         row.detailSize = static_cast<std::uint32_t>(packed_.size());
     }
-    row.toPractise.shrink_to_fit();
     students_.push_back(std::move(row));
 }
 
@@ -333,7 +349,7 @@ std::string fileNameText(std::string_view name) {
 
 std::string verbsToPractiseText(const StudentRow& student) {
     std::string text;
-    for (const VerbToPractise& v : student.toPractise) {
+    for (const VerbToPractise& v : student.toPractise()) {
         if (!text.empty()) text += ", ";
         text += listedVerbs()[v.wordNumber - 1].base;
     }

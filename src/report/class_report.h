@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -12,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "records/score_format.h"
 #include "report/score_reader.h"
 
 namespace zafirek {
@@ -45,7 +47,11 @@ struct StudentRow {
     int firstTryRight = 0;                   // questions right at the first try
     int questionsAnswered = 0;               // questions with at least one judged answer
     std::array<FirstTries, 3> byQuestion{};  // by `Question`
-    std::vector<VerbToPractise> toPractise;
+    // Whether word w's question q was not right at the first try, at
+    // 3 * (w - 1) + q: in the row itself, as a large class has many rows.
+    std::bitset<3 * score_format::kLogLines> wrongAtFirst;
+    // The verbs with a question not right at the first try, word 1 onward.
+    std::vector<VerbToPractise> toPractise() const;
     // Stopped before any answer was judged: left out of the averages.
     bool answeredNothing() const { return questionsAnswered == 0; }
     // Where the student's verbs are packed in the report's detail store.

@@ -100,7 +100,7 @@ void appendClassTable(std::string& out, const ClassReport& report, const ReportW
                                        " of " + std::to_string(s.questionsAnswered) + ")");
         out += "<td>" + escaped(fileNameText(s.source));
         // The verbs themselves are in the student's detail.
-        out += "<td class=n>" + std::to_string(s.toPractise.size()) + "\n";
+        out += "<td class=n>" + std::to_string(s.toPractise().size()) + "\n";
         writeWhenLarge(out, write);
     }
     out += "</tbody></table>\n";
@@ -323,9 +323,10 @@ void appendData(std::string& out, const ClassReport& report,
     for (const StudentRow& s : report.students()) {
         out += first ? "\"" : ",\"";
         first = false;
-        for (std::size_t i = 0; i < s.toPractise.size(); ++i) {
+        const std::vector<VerbToPractise> practise = s.toPractise();
+        for (std::size_t i = 0; i < practise.size(); ++i) {
             if (i != 0) out += ' ';
-            out += std::to_string(s.toPractise[i].wordNumber);
+            out += std::to_string(practise[i].wordNumber);
         }
         out += '"';
         writeWhenLarge(out, write);

@@ -158,7 +158,7 @@ void appendToPractise(std::string& out, const ClassReport& report, const ReportW
     out += "\nVerbs to practise (a question not right at the first try):\n";
     bool any = false;
     for (const StudentRow& s : report.students()) {
-        if (s.toPractise.empty()) continue;
+        if (s.wrongAtFirst.none()) continue;
         any = true;
         appendWrapped(out, fitted(s.loginName, 8) + ' ' + fitted(s.section, 4) + ' ',
                       verbsToPractiseText(s));
