@@ -38,6 +38,10 @@ ClassReport::ClassReport(bool keepDetail)
 
 ClassReport::ClassReport(DetailStore& details) : details_(&details), verbs_(listedVerbs().size()) {}
 
+std::string ClassReport::source(const StudentRow& student) const {
+    return folders_.at(student.folder) + student.fileName;
+}
+
 std::vector<VerbToPractise> StudentRow::toPractise() const {
     std::vector<VerbToPractise> verbs;
     if (wrongAtFirst.none()) return verbs;
@@ -75,7 +79,22 @@ void ClassReport::add(std::string source, const ScoreFileRecord& record) {
         return;
     }
     StudentRow row;
-    row.source = std::move(source);
+    // The folder part, "" or up to the last '/', as the last file's mostly.
+    const std::size_t slash = source.rfind('/');
+    const std::string_view folder =
+        std::string_view(source).substr(0, slash == source.npos ? 0 : slash + 1);
+    if (folders_.empty() || folders_[lastFolder_] != folder) {
+        const auto known = folderIndex_.find(folder);
+        if (known != folderIndex_.end()) {
+            lastFolder_ = known->second;
+        } else {
+            lastFolder_ = static_cast<std::uint32_t>(folders_.size());
+            folders_.emplace_back(folder);
+            folderIndex_.emplace(folder, lastFolder_);
+        }
+    }
+    row.folder = lastFolder_;
+    row.fileName = source.substr(folder.size());
     row.loginName = record.loginName;
     row.section = record.section;
     // The reader takes only dates and times of exactly these sizes.
@@ -232,7 +251,7 @@ void ClassReport::finish() {
     for (const StudentRow& s : students_) {
         const std::size_t start = keyText.size();
         keyText += collationKey(s.section) + '\xff' + collationKey(s.loginName) + '\xff' +
-                   s.section + '\xff' + s.loginName + '\xff' + s.source;
+                   s.section + '\xff' + s.loginName + '\xff' + source(s);
         keyAt.emplace_back(start, keyText.size() - start);
     }
     const auto key = [&](std::size_t i) {

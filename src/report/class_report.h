@@ -31,7 +31,10 @@ struct VerbToPractise {
 };
 
 struct StudentRow {
-    std::string source;  // the file as the teacher named it
+    // The file as the teacher named it: its folder, kept once by the report
+    // for all of its files, and its name.
+    std::uint32_t folder = 0;
+    std::string fileName;
     std::string loginName;
     std::string section;
     // MM-DD-YYYY and HH:MM:SS in place: no string of their own in each row.
@@ -136,6 +139,8 @@ public:
     const std::vector<StudentRow>& students() const { return students_; }
     const std::vector<SkippedFile>& skipped() const { return skipped_; }
     const std::vector<std::string>& emptyLessons() const { return emptyLessons_; }
+    // The student's file as the teacher named it.
+    std::string source(const StudentRow& student) const;
     // The student's verbs, picks and typed answers; none when no detail is kept.
     std::vector<VerbEntry> detail(const StudentRow& student) const;
     // The same into `verbs`, reusing its storage from student to student.
@@ -161,7 +166,10 @@ public:
 private:
     std::unique_ptr<MemoryDetailStore> ownDetails_;
     DetailStore* details_ = nullptr;
-    std::string packed_;  // one student's verbs on their way to the store
+    std::string packed_;                // one student's verbs on their way to the store
+    std::vector<std::string> folders_;  // of the rows' files, each once
+    std::map<std::string, std::uint32_t, std::less<>> folderIndex_;
+    std::uint32_t lastFolder_ = 0;
     std::vector<StudentRow> students_;
     std::vector<SkippedFile> skipped_;
     std::vector<std::string> emptyLessons_;

@@ -131,7 +131,7 @@ void renderStudentsCsv(const ClassReport& report, const ReportWriter& write) {
     const std::string verbTotal = std::to_string(listedVerbs().size());
     for (const StudentRow& s : report.students()) {
         std::vector<std::string> row{
-            textField(fileNameText(s.source)),
+            textField(fileNameText(report.source(s))),
             typedField(s.loginName),
             typedField(s.section),
             isoDate(s.date()),
@@ -213,7 +213,7 @@ void renderAnswersCsv(const ClassReport& report,
     };
     std::vector<VerbEntry> verbs;
     for (const StudentRow& s : report.students()) {
-        std::string start = textField(fileNameText(s.source));
+        std::string start = textField(fileNameText(report.source(s)));
         start += ',';
         start += typedField(s.loginName);
         start += ',';

@@ -98,7 +98,7 @@ void appendClassTable(std::string& out, const ClassReport& report, const ReportW
             (s.answeredNothing() ? std::string("no answers")
                                  : std::to_string(share) + "% (" + std::to_string(s.firstTryRight) +
                                        " of " + std::to_string(s.questionsAnswered) + ")");
-        out += "<td>" + escaped(fileNameText(s.source));
+        out += "<td>" + escaped(fileNameText(report.source(s)));
         // The verbs themselves are in the student's detail.
         out += "<td class=n>" + std::to_string(s.toPractise().size()) + "\n";
         writeWhenLarge(out, write);
