@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,51 @@ TEST_F(PosixSaveTest, AWriteFailingHalfWayKeepsTheEarlierFile) {
     EXPECT_EQ(EFBIG, WEXITSTATUS(status));
     EXPECT_EQ(earlier, read(dir_ + "/!CSTUDE.ZF2"));
     EXPECT_EQ(std::vector<std::string>{"!CSTUDE.ZF2"}, entries());
+}
+
+// A file given in pieces (the report's outputs): every piece in order, and
+// a failure of the one who gives them, or of a write, keeps the earlier file.
+TEST_F(PosixSaveTest, AFileGivenInPiecesIsWrittenWholeOrNotAtAll) {
+    const std::string earlier = "an earlier report\n";
+    put(dir_ + "/class.csv", earlier);
+    std::string expected;
+    const auto pieces = [&expected](const std::function<int(std::string_view)>& write) {
+        expected.clear();
+        for (int i = 0; i < 3000; ++i) {
+            const std::string piece =
+                std::to_string(i) + std::string(static_cast<std::size_t>(i % 400), 'x') + "\r\n";
+            expected += piece;
+            if (const int error = write(piece); error != 0) return error;
+        }
+        return 0;
+    };
+    ASSERT_EQ(0, posixSaveFile(dir_, "class.csv", pieces));
+    EXPECT_EQ(expected, read(dir_ + "/class.csv"));
+    EXPECT_EQ(std::vector<std::string>{"class.csv"}, entries());
+
+    put(dir_ + "/class.csv", earlier);
+    const auto failing = [](const std::function<int(std::string_view)>& write) {
+        write(std::string(400'000, 'p'));
+        return EIO;
+    };
+    EXPECT_EQ(EIO, posixSaveFile(dir_, "class.csv", failing));
+    EXPECT_EQ(earlier, read(dir_ + "/class.csv"));
+    EXPECT_EQ(std::vector<std::string>{"class.csv"}, entries());
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{65536, 65536};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        _exit(posixSaveFile(dir_, "class.csv", pieces));
+    }
+    int status = 0;
+    ASSERT_EQ(child, ::waitpid(child, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(EFBIG, WEXITSTATUS(status));
+    EXPECT_EQ(earlier, read(dir_ + "/class.csv"));
+    EXPECT_EQ(std::vector<std::string>{"class.csv"}, entries());
 }
 
 }  // namespace
