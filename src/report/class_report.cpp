@@ -15,9 +15,7 @@ namespace {
 
 // A name's sorting key: letters without regard to case, each Turkish letter
 // right after its plain one (C, Ç, D ... I, İ/ı, J ...), as a class list runs.
-std::string collationKey(std::string_view text) {
-    std::string key;
-    key.reserve(text.size() * 2);
+void appendCollationKey(std::string& key, std::string_view text) {
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
         const char plain = pc::plainLetter(byte);
@@ -26,7 +24,6 @@ std::string collationKey(std::string_view text) {
         key += base;
         key += plain != 0 ? '\x01' : '\0';
     }
-    return key;
 }
 
 }  // namespace
@@ -106,17 +103,19 @@ void ClassReport::add(std::string source, const ScoreFileRecord& record) {
     row.stopped = record.stopped();
     row.score = record.score();
 
+    const std::vector<ListedVerb>& listed = listedVerbs();
     for (const VerbEntry& verb : record.verbs) {
         VerbTally& tally = verbs_[verb.wordNumber - 1];
         VerbToPractise practise{static_cast<std::uint8_t>(verb.wordNumber), {}};
         for (const Question question : kQuestions) {
-            if (!attempted(verb, question)) continue;
+            const int tries = judgedTries(verb, question);
+            if (tries == 0) continue;  // not attempted
             const int q = static_cast<int>(question);
             QuestionTally& t = tally.questions[q];
             const bool first = rightAtFirstTry(verb, question);
             ++t.students;
             t.firstTryRight += first ? 1 : 0;
-            t.tries += judgedTries(verb, question);
+            t.tries += tries;
             ++row.questionsAnswered;
             row.firstTryRight += first ? 1 : 0;
             ++row.byQuestion[q].answered;
@@ -130,7 +129,7 @@ void ClassReport::add(std::string source, const ScoreFileRecord& record) {
             }
         }
         // A form counts once per student, however often it was typed.
-        const std::string& answer = listedVerbs()[verb.wordNumber - 1].answer;
+        const std::string& answer = listed[verb.wordNumber - 1].answer;
         for (std::size_t i = 0; i < verb.attempts.size(); ++i) {
             const std::string& form = verb.attempts[i];
             if (form == answer ||
@@ -250,8 +249,16 @@ void ClassReport::finish() {
     keyAt.reserve(students_.size());
     for (const StudentRow& s : students_) {
         const std::size_t start = keyText.size();
-        keyText += collationKey(s.section) + '\xff' + collationKey(s.loginName) + '\xff' +
-                   s.section + '\xff' + s.loginName + '\xff' + source(s);
+        appendCollationKey(keyText, s.section);
+        keyText += '\xff';
+        appendCollationKey(keyText, s.loginName);
+        keyText += '\xff';
+        keyText += s.section;
+        keyText += '\xff';
+        keyText += s.loginName;
+        keyText += '\xff';
+        keyText += folders_[s.folder];
+        keyText += s.fileName;
         keyAt.emplace_back(start, keyText.size() - start);
     }
     const auto key = [&](std::size_t i) {
