@@ -573,5 +573,38 @@ TEST_F(ReportFolder, AClassFolderShowsEachLessonRunOnceByItsLatestSave) {
     }
 }
 
+// Each student's verbs wait in a temporary file; where none can be made the
+// outputs are the same, kept in memory instead.
+TEST_F(ReportFolder, OutputsAreTheSameWithoutATemporaryFolder) {
+    fs::create_directory(path("class"));
+    std::ofstream(path("class/!AAYSE.ZF2"), std::ios::binary) << playedFile("AYSE", "OPA", 5);
+    std::ofstream(path("class/!BALI.ZF2"), std::ios::binary) << playedFile("ALI", "OPB", 74);
+    const char* before = std::getenv("TMPDIR");
+    const std::string kept = before ? before : "";
+    std::vector<std::string> outputs;
+    for (const std::string& tmp : {path("class"), path("missing")}) {
+        ::setenv("TMPDIR", tmp.c_str(), 1);
+        ASSERT_EQ(kReportAllRead,
+                  run({"--csv", path("out"), "--html", path("out.html"), path("class")}))
+            << err_;
+        std::string all;
+        for (const char* name : {"out-answers.csv", "out-students.csv", "out.html"}) {
+            std::ifstream in(path(name), std::ios::binary);
+            all +=
+                std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        }
+        outputs.push_back(all);
+    }
+    if (before) {
+        ::setenv("TMPDIR", kept.c_str(), 1);
+    } else {
+        ::unsetenv("TMPDIR");
+    }
+    EXPECT_NE(std::string::npos, outputs[0].find("WRAPED")) << "the answers are in the outputs";
+    EXPECT_EQ(outputs[0], outputs[1]);
+    EXPECT_EQ(2u, std::distance(fs::directory_iterator(path("class")), fs::directory_iterator()))
+        << "the temporary file has no name";
+}
+
 }  // namespace
 }  // namespace zafirek

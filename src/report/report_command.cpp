@@ -163,14 +163,13 @@ int runReport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     Plan plan = planOutputs(options);
     if (const std::optional<std::string> why = refusedOutputs(plan)) return refuse(*why);
 
-    // The students' verbs only for the outputs that show them.
+    // The students' verbs only for the outputs that show them, in a
+    // temporary file; in memory where none can be made (a full or read-only
+    // temporary folder), which only a very large class would notice.
     std::unique_ptr<ScratchDetailStore> details;
     if (plan.needsDetail()) details = std::make_unique<ScratchDetailStore>();
-    ClassReport report = details ? ClassReport(*details) : ClassReport();
-    if (details && !details->failure().empty()) {
-        err << kReportProgram << ": " << details->failure() << '\n';
-        return kReportSomeSkipped;
-    }
+    if (details && !details->failure().empty()) details.reset();
+    ClassReport report = details ? ClassReport(*details) : ClassReport(plan.needsDetail());
     // What the reading says waits until the outputs are known to be no inputs.
     std::ostringstream readingMessages;
     ScoreFileInputs inputs(report, readingMessages);
