@@ -10,6 +10,7 @@
 
 #include "catalogue/verb_catalogue.h"
 #include "pc/codepage857.h"
+#include "pc/utf8.h"
 #include "report/class_report.h"
 
 namespace zafirek {
@@ -90,12 +91,6 @@ void appendRow(std::string& out, const std::vector<std::string>& fields) {
         out += fields[i];
     }
     out += "\r\n";
-}
-
-// 1 or 0 for the first try, empty when the question was never answered.
-std::string_view firstTryField(const VerbEntry& verb, Question question) {
-    if (!attempted(verb, question)) return "";
-    return rightAtFirstTry(verb, question) ? "1" : "0";
 }
 
 // "OTHER wrong, ED right": the option labels in order, with their verdicts.
@@ -205,11 +200,13 @@ void renderAnswersCsv(const ClassReport& report,
         const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
         out.append(digits, end);
     };
+    // A question's tries, then 1 or 0 for the first try, empty when never answered.
     const auto question = [&](const VerbEntry& v, Question q) {
+        const int tries = judgedTries(v, q);
         out += ',';
-        number(judgedTries(v, q));
+        number(tries);
         out += ',';
-        out += firstTryField(v, q);
+        if (tries > 0) out += rightAtFirstTry(v, q) ? '1' : '0';
     };
     std::vector<VerbEntry> verbs;
     for (const StudentRow& s : report.students()) {
@@ -237,10 +234,10 @@ void renderAnswersCsv(const ClassReport& report,
             text.clear();
             for (const std::string& attempt : v.attempts) {
                 if (!text.empty()) text += " | ";
-                if (attempt.empty()) {
-                    text += "(empty)";
-                } else {
-                    text += pc::shownAsUtf8(attempt);
+                if (attempt.empty()) text += "(empty)";
+                // As pc::shownAsUtf8, without a string for each.
+                for (const char c : attempt) {
+                    pc::appendUtf8(text, pc::shownCharacter(static_cast<unsigned char>(c)));
                 }
             }
             appendTextField(out, text, scratch);
