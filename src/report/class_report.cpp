@@ -247,6 +247,12 @@ void ClassReport::finish() {
     std::string keyText;
     std::vector<std::pair<std::size_t, std::size_t>> keyAt;  // start and size in keyText
     keyAt.reserve(students_.size());
+    std::size_t keySize = 0;  // made once at its size: no copy of it while it grows
+    for (const StudentRow& s : students_) {
+        keySize += 3 * (s.section.size() + s.loginName.size()) + 4 + folders_[s.folder].size() +
+                   s.fileName.size();
+    }
+    keyText.reserve(keySize);
     for (const StudentRow& s : students_) {
         const std::size_t start = keyText.size();
         appendCollationKey(keyText, s.section);
