@@ -147,23 +147,71 @@ TEST_F(PosixSaveFaultsTest, AScoreFileWeMayNotWriteIsNotReplaced) {
     EXPECT_EQ(75, errorNumberFor(EACCES));
 }
 
-TEST_F(PosixSaveFaultsTest, TheReplacedFileKeepsItsPermissionBits) {
-    const mode_t savedMask = ::umask(022);
+// The replaced file's permission bits go to the new file only where that file
+// is the saver's own, never its set-id bits; a file someone else left under
+// the name gives nothing. Root saving over a student's file leaves it the
+// student's, so that the student can save again.
+TEST_F(PosixSaveFaultsTest, TheNewFileTakesTheModeOfTheReplacedFileOnlyFromItsOwnFile) {
+    const bool root = ::geteuid() == 0;
+    // As root the saves run as another user, but for those made by root.
+    const uid_t saver = root ? kNobodyUid : ::geteuid();
+    fs::permissions(root_, fs::perms::owner_all | fs::perms::others_exec);
+    fs::permissions(dir_, fs::perms::all);  // a shared class folder anyone may write
+    constexpr int kNoFile = -1;
+    struct Case {
+        const char* what;
+        int mode;  // of the file replaced, or kNoFile
+        bool otherOwner;
+        bool byRoot;
+        mode_t umask;
+        mode_t expected;
+    } cases[] = {
+        {"own file 0600", 0600, false, false, 022, 0600},
+        {"own file 0640", 0640, false, false, 022, 0640},
+        {"own file 0664", 0664, false, false, 022, 0664},
+        {"own file 0666", 0666, false, false, 022, 0666},
+        {"own file with set-id bits", 06755, false, false, 022, 0755},
+        {"no file before", kNoFile, false, false, 022, 0644},
+        {"no file before, umask 077", kNoFile, false, false, 077, 0600},
+        {"another user's file 0666", 0666, true, false, 022, 0644},
+        {"another user's file 6777", 06777, true, false, 027, 0640},
+        {"the student's file 0600, saved by root", 0600, false, true, 022, 0600},
+    };
     for (const SaveMethod method : kMethods) {
-        for (const mode_t mode : {mode_t{0600}, mode_t{0640}, mode_t{0664}, mode_t{0666}}) {
-            SCOPED_TRACE(std::string(methodName(method)) + ", mode " + std::to_string(mode));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(methodName(method)) + ", " + c.what);
+            if ((c.otherOwner || c.byRoot) && !root) {
+                std::cout << "[  SKIPPED ] " << c.what << ": needs root\n";
+                continue;
+            }
             const std::string path = dir_ + "/!CSTUDE.ZF2";
-            put(path, "old\r\n", mode);
-            ASSERT_EQ(0, posixSaveFile(dir_, "!CSTUDE.ZF2", "new\r\n", method));
+            fs::remove(path);
+            if (c.mode != kNoFile) {
+                put(path, "old\r\n", 0600);
+                if (root) {
+                    ASSERT_EQ(0, ::chown(path.c_str(), c.otherOwner ? 0 : saver, kNobodyGid));
+                }
+                ASSERT_EQ(0, ::chmod(path.c_str(), static_cast<mode_t>(c.mode)));  // after chown
+            }
+            const ChildEnd end = runInChild([&] {
+                ::umask(c.umask);
+                if (root && !c.byRoot && (::setgid(kNobodyGid) != 0 || ::setuid(saver) != 0)) {
+                    return 98;
+                }
+                return posixSaveFile(dir_, "!CSTUDE.ZF2", "new\r\n", method);
+            });
+            ASSERT_TRUE(end.exited);
+            ASSERT_EQ(0, end.status);
             EXPECT_EQ("new\r\n", read(path));
-            EXPECT_EQ(mode, modeOf(path));
+            EXPECT_EQ(c.expected, modeOf(path));
+            struct stat info {};
+            ASSERT_EQ(0, ::stat(path.c_str(), &info));
+            EXPECT_EQ(saver, info.st_uid);
+            if (c.byRoot) {
+                EXPECT_EQ(kNobodyGid, info.st_gid);
+            }
         }
-        // A new file is made as any other the user creates.
-        fs::remove(dir_ + "/!NEW.ZF2");
-        ASSERT_EQ(0, posixSaveFile(dir_, "!NEW.ZF2", "x\r\n", method));
-        EXPECT_EQ(0644u, modeOf(dir_ + "/!NEW.ZF2"));
     }
-    ::umask(savedMask);
 }
 
 // The folder the program was started in removed under it: the save and the

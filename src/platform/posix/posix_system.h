@@ -17,13 +17,15 @@ LocalTime systemLocalTime();
 enum class SaveMethod { Unnamed, Named };
 
 // Writes `bytes` as `dir`/`name` through a temporary file in the same
-// directory, synced and renamed over the old name, with the old file's
-// permission bits. A file we may not write, or one without any write bit, is
-// not replaced (EACCES). Clears away the temporary files of `name` that a
-// killed save left. A file-size limit gives EFBIG, a full disk ENOSPC. An
-// empty `dir` or "." is the folder the program was started in, found again
-// by its path when it was unmounted and mounted again or removed and made
-// again. 0, an errno value or kFolderGone.
+// directory under a name nobody can foresee, synced and renamed over the old
+// name. The new file has the old file's permission bits when that was ours
+// (root: its owner, group and permission bits), else 0644 less the umask. A
+// file we may not write, or one without any write bit, is not replaced
+// (EACCES). Clears away the temporary files of `name` that a killed save
+// left. A file-size limit gives EFBIG, a full disk ENOSPC. An empty `dir` or
+// "." is the folder the program was started in, found again by its path when
+// it was unmounted and mounted again or removed and made again; an empty
+// mount point in its place is kFolderGone. 0, an errno value or kFolderGone.
 int posixSaveFile(const std::string& dir, const std::string& name, std::string_view bytes,
                   SaveMethod method = SaveMethod::Unnamed);
 
