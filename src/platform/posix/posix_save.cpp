@@ -204,9 +204,15 @@ void startTemporary(int dirFd, const FileDescriptor& file, const std::string& na
 }
 
 // Writes and syncs.
-int fillAndSync(const FileDescriptor& file, std::string_view bytes, const Replaced& replaced) {
+// Writes what `produce` gives and syncs; `offered` counts the bytes it gave.
+int fillAndSync(const FileDescriptor& file, const FileProducer& produce, const Replaced& replaced,
+                std::size_t& offered) {
     takeOver(file.get(), replaced);
-    int error = writeAll(file.get(), bytes);
+    offered = 0;
+    int error = produce([&](std::string_view piece) {
+        offered += piece.size();
+        return writeAll(file.get(), piece);
+    });
     if (error == 0) error = syncFile(file.get());
     return error;
 }
@@ -226,8 +232,8 @@ int replaceWith(int dirFd, FileDescriptor& file, const std::string& temporary,
 
 // Nothing has a name until it is complete: a kill part-way leaves nothing.
 // -ENOTSUP when the file system or the system cannot do it.
-int saveUnnamed(int dirFd, const std::string& name, std::string_view bytes,
-                const Replaced& replaced) {
+int saveUnnamed(int dirFd, const std::string& name, const FileProducer& produce,
+                const Replaced& replaced, std::size_t& offered) {
     FileDescriptor file(::openat(dirFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, kNewFileMode));
     if (file.get() < 0) {
         // ENOENT here is the folder itself, for the named way to report.
@@ -235,7 +241,7 @@ int saveUnnamed(int dirFd, const std::string& name, std::string_view bytes,
         return unsupportedHere(error) ? -ENOTSUP : error;
     }
     startTemporary(dirFd, file, name);
-    if (const int error = fillAndSync(file, bytes, replaced); error != 0) return error;
+    if (const int error = fillAndSync(file, produce, replaced, offered); error != 0) return error;
     std::string temporary;
     if (const int linked = linkUnnamed(file.get(), dirFd, name, temporary); linked != 0) {
         return linked == -ENOTSUP ? linked : -linked;
@@ -243,13 +249,13 @@ int saveUnnamed(int dirFd, const std::string& name, std::string_view bytes,
     return replaceWith(dirFd, file, temporary, name);
 }
 
-int saveNamed(int dirFd, const std::string& name, std::string_view bytes,
-              const Replaced& replaced) {
+int saveNamed(int dirFd, const std::string& name, const FileProducer& produce,
+              const Replaced& replaced, std::size_t& offered) {
     std::string temporary;
     FileDescriptor file(createNamedTemporary(dirFd, name, temporary));
     if (file.get() < 0) return -file.get();
     startTemporary(dirFd, file, name);
-    if (const int error = fillAndSync(file, bytes, replaced); error != 0) {
+    if (const int error = fillAndSync(file, produce, replaced, offered); error != 0) {
         ::unlinkat(dirFd, temporary.c_str(), 0);
         return error;
     }
@@ -267,7 +273,7 @@ int fullDiskOr(int error, int dirFd, std::size_t bytes) {
     return left < bytes + block ? ENOSPC : error;
 }
 
-int save(const SaveFolder& folder, const std::string& name, std::string_view bytes,
+int save(const SaveFolder& folder, const std::string& name, const FileProducer& produce,
          SaveMethod method) {
     const FileDescriptor dirFd(::open(folder.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dirFd.get() < 0) return folderAwareError(errno, folder.path);
@@ -275,23 +281,31 @@ int save(const SaveFolder& folder, const std::string& name, std::string_view byt
     // empty mount point of a stick pulled out) is not where the lesson is kept.
     if (folder.start && !isStartFolderAgain(dirFd.get())) return kFolderGone;
     Replaced replaced;
+    std::size_t offered = 0;
     int result = checkReplaced(dirFd.get(), name, replaced);
     if (result == 0) {
-        result = method == SaveMethod::Unnamed ? saveUnnamed(dirFd.get(), name, bytes, replaced)
-                                               : -ENOTSUP;
-        if (result == -ENOTSUP) result = saveNamed(dirFd.get(), name, bytes, replaced);
+        result = method == SaveMethod::Unnamed
+                     ? saveUnnamed(dirFd.get(), name, produce, replaced, offered)
+                     : -ENOTSUP;
+        if (result == -ENOTSUP) result = saveNamed(dirFd.get(), name, produce, replaced, offered);
     }
     if (result != 0 && folderLostDuringSave(dirFd.get(), folder)) return kFolderGone;
-    return fullDiskOr(result, dirFd.get(), bytes.size());
+    return fullDiskOr(result, dirFd.get(), offered);
 }
 
 }  // namespace
 
-int posixSaveFile(const std::string& dir, const std::string& name, std::string_view bytes,
-                  SaveMethod method) {
+int posixReplaceFile(const std::string& dir, const std::string& name, const FileProducer& produce,
+                     SaveMethod method) {
     if (!isPlainName(name)) return EINVAL;
     const FileSizeSignalIgnored noSizeSignal;
-    return save(folderToSaveIn(dir), name, bytes, method);
+    return save(folderToSaveIn(dir), name, produce, method);
+}
+
+int posixSaveFile(const std::string& dir, const std::string& name, std::string_view bytes,
+                  SaveMethod method) {
+    return posixReplaceFile(
+        dir, name, [bytes](const FileWriter& write) { return write(bytes); }, method);
 }
 
 }  // namespace zafirek

@@ -38,7 +38,8 @@ constexpr std::string_view kRandomAlphabet = "abcdefghijklmnopqrstuvwxyz234567";
 
 // Takes a random part and the "." after it from `text`.
 bool takeRandomPart(std::string_view& text) {
-    if (text.size() <= kTemporaryRandomLetters || text[kTemporaryRandomLetters] != '.') return false;
+    if (text.size() <= kTemporaryRandomLetters || text[kTemporaryRandomLetters] != '.')
+        return false;
     for (std::size_t i = 0; i < kTemporaryRandomLetters; ++i) {
         if (kRandomAlphabet.find(text[i]) == std::string_view::npos) return false;
     }

@@ -108,10 +108,13 @@ echo "FAT stick pulled and put back: 76 while away, then saved"
 
 # --- the stick pulled (its driver gone, unmounted lazily) with its mount point
 # left, an empty folder on the PC's disk: "4" writes nothing there
-pull_out_leaving_folder() {
+driver_gone() {
     kill -9 "$DRIVER" 2>/dev/null  # fusefat may have ended by itself
     wait "$DRIVER" 2>/dev/null
     DRIVER=""
+}
+pull_out_leaving_folder() {
+    driver_gone
     umount -l "$STICK" || fail "cannot unmount the stick"
 }
 nothing_written_then_plug_in() {
@@ -123,9 +126,11 @@ away_and_back "$STICK" pull_out_leaving_folder nothing_written_then_plug_in
 keys clear Enter
 echo "FAT stick pulled, its mount point left empty: 76, nothing written there; put back: saved"
 
-# --- the stick pulled in the middle of saves of 1 MB, started in the stick: a
-# stick of its own each time, as a driver killed mid-write may leave its FAT
-# broken
+# --- the stick pulled in the middle of saves of 1 MB, started in the stick,
+# its driver gone before or after the unmount: a stick of its own each time,
+# as a driver killed mid-write may leave its FAT broken
+umount "$STICK" || fail "cannot unmount the stick"  # safely removed, as a desktop does
+wait "$DRIVER"
 for round in $(seq 10); do
     truncate -s 0 "$WORK/pulled.img"
     truncate -s 16M "$WORK/pulled.img"
@@ -135,7 +140,12 @@ for round in $(seq 10); do
     (cd "$STICK" && exec "$HAMMER" . '!H.ZF2' "$WORK/phase") 2>"$WORK/hammer.err" &
     hammer=$!
     wait_until "round $round: a save to begin" grep -qs 1 "$WORK/phase"
-    pull_out_leaving_folder
+    if [ $((round % 2)) = 0 ]; then
+        pull_out_leaving_folder
+    else  # unmounted while its driver still serves the saves that run
+        umount -l "$STICK" || fail "cannot unmount the stick"
+        driver_gone
+    fi
     wait_until "round $round: the saves to stop" eval '! kill -0 $hammer 2>/dev/null'
     wait "$hammer"
     hammer=""
