@@ -267,8 +267,8 @@ TEST_F(PosixSaveFaultsTest, ARemovedCurrentFolderIsToldFromAMissingFile) {
 
 // The folder the program was started in made again, or its file system
 // mounted again at the same path (a USB stick pulled and put back): "4" saves
-// there, into the folder the teacher sees, and never into the old one; "2"
-// finds NAVIKOR there.
+// there, into the folder the teacher sees, and never into the old one nor
+// into the empty mount point while the stick is away; "2" finds NAVIKOR there.
 TEST_F(PosixSaveFaultsTest, TheStartFolderMadeAgainOrMountedAgainIsSavedTo) {
     const std::string here = dir_ + "/stick";
     for (const std::string& current : {std::string(""), std::string(".")}) {
@@ -341,6 +341,9 @@ TEST_F(PosixSaveFaultsTest, TheStartFolderMadeAgainOrMountedAgainIsSavedTo) {
         if (posixSaveFile("", "!AB12.ZF2", "before\r\n") != 0) return 96;
         // Pulled while the program is in it: only a lazy unmount takes it.
         if (::umount2(here.c_str(), MNT_DETACH) != 0) return 95;
+        // Its mount point, left on the disk beneath, is no place for the lesson.
+        if (posixSaveFile("", "!AB12.ZF2", "hidden\r\n") != kFolderGone) return 92;
+        if (!fs::is_empty(here)) return 91;
         if (::mount("stick", here.c_str(), "tmpfs", 0, "size=1m") != 0) return 94;
         if (const int result = posixSaveFile("", "!AB12.ZF2", "after\r\n"); result != 0) {
             return asStatus(result);

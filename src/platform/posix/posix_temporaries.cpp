@@ -88,15 +88,9 @@ bool abandonedFileOfOurs(int dirFd, const std::string& entry, const timespec& no
 }  // namespace
 
 int randomTemporaryPart(std::string& part) {
+    // getentropy: the kernel's random source (getrandom on Linux), also in the browser.
     unsigned char bytes[kTemporaryRandomLetters];
-    for (std::size_t got = 0; got < sizeof bytes;) {
-        const ssize_t more = ::getrandom(bytes + got, sizeof bytes - got, 0);
-        if (more < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        got += static_cast<std::size_t>(more);
-    }
+    if (::getentropy(bytes, sizeof bytes) != 0) return errno;
     part.clear();
     for (const unsigned char byte : bytes) part += kRandomAlphabet[byte % kRandomAlphabet.size()];
     return 0;
