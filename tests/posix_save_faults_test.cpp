@@ -65,6 +65,24 @@ protected:
         EXPECT_EQ(0, ::stat(path.c_str(), &info));
         return info.st_mode & 07777;
     }
+
+    // As root every file may be written: the saves run as another user then.
+    static bool root() { return ::geteuid() == 0; }
+    static uid_t saver() { return root() ? kNobodyUid : ::geteuid(); }
+    void shareFolder() const {
+        fs::permissions(root_, fs::perms::owner_all | fs::perms::others_exec);
+        fs::permissions(dir_, fs::perms::all);  // a shared class folder anyone may write
+    }
+    // `save` in a child with `umask`, as the saver unless `byRoot`.
+    static ChildEnd saveAs(bool byRoot, mode_t umask, const std::function<int()>& save) {
+        return runInChild([&] {
+            ::umask(umask);
+            if (root() && !byRoot && (::setgid(kNobodyGid) != 0 || ::setuid(saver()) != 0)) {
+                return 98;
+            }
+            return save();
+        });
+    }
 };
 
 // ulimit -f: without care the kernel ends the program with SIGXFSZ in the
@@ -99,11 +117,7 @@ TEST_F(PosixSaveFaultsTest, AFileSizeLimitFailsTheSaveWithEfbigInsteadOfEndingTh
 // Refused as opening the file for writing in place would be refused, also
 // when the folder itself may be written.
 TEST_F(PosixSaveFaultsTest, AScoreFileWeMayNotWriteIsNotReplaced) {
-    const bool root = ::geteuid() == 0;
-    // As root every file may be written: the save runs as another user then.
-    const uid_t saver = root ? kNobodyUid : ::geteuid();
-    fs::permissions(root_, fs::perms::owner_all | fs::perms::others_exec);
-    fs::permissions(dir_, fs::perms::all);  // a shared class folder anyone may write
+    shareFolder();
 
     struct Case {
         const char* what;
@@ -120,7 +134,7 @@ TEST_F(PosixSaveFaultsTest, AScoreFileWeMayNotWriteIsNotReplaced) {
     for (const SaveMethod method : kMethods) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(methodName(method)) + ", " + c.what);
-            if ((c.otherOwner || c.byRoot) && !root) {
+            if ((c.otherOwner || c.byRoot) && !root()) {
                 std::cout << "[  SKIPPED ] " << c.what << ": needs root\n";
                 continue;
             }
@@ -128,20 +142,17 @@ TEST_F(PosixSaveFaultsTest, AScoreFileWeMayNotWriteIsNotReplaced) {
             fs::remove(path);
             put(path, "the teacher's copy\r\n", c.mode);
             // Owned by the saver unless the case gives it to someone else.
-            if (root) {
-                ASSERT_EQ(0, ::chown(path.c_str(), c.otherOwner ? 0 : saver, kNobodyGid));
+            if (root()) {
+                ASSERT_EQ(0, ::chown(path.c_str(), c.otherOwner ? 0 : saver(), kNobodyGid));
             }
-            const ChildEnd end = runInChild([&] {
-                if (root && !c.byRoot && (::setgid(kNobodyGid) != 0 || ::setuid(saver) != 0)) {
-                    return 98;
-                }
-                return posixSaveFile(dir_, "!BB12.ZF2", "new\r\n", method);
-            });
+            const ChildEnd end = saveAs(
+                c.byRoot, 022, [&] { return posixSaveFile(dir_, "!BB12.ZF2", "new\r\n", method); });
             ASSERT_TRUE(end.exited);
             EXPECT_EQ(EACCES, end.status);
-            EXPECT_EQ("the teacher's copy\r\n", read(path));
             EXPECT_EQ(c.mode, modeOf(path));
             EXPECT_EQ(1u, entries().size());
+            ::chmod(path.c_str(), 0644);  // read by an ordinary user too
+            EXPECT_EQ("the teacher's copy\r\n", read(path));
         }
     }
     EXPECT_EQ(75, errorNumberFor(EACCES));
@@ -152,11 +163,7 @@ TEST_F(PosixSaveFaultsTest, AScoreFileWeMayNotWriteIsNotReplaced) {
 // the name gives nothing. Root saving over a student's file leaves it the
 // student's, so that the student can save again.
 TEST_F(PosixSaveFaultsTest, TheNewFileTakesTheModeOfTheReplacedFileOnlyFromItsOwnFile) {
-    const bool root = ::geteuid() == 0;
-    // As root the saves run as another user, but for those made by root.
-    const uid_t saver = root ? kNobodyUid : ::geteuid();
-    fs::permissions(root_, fs::perms::owner_all | fs::perms::others_exec);
-    fs::permissions(dir_, fs::perms::all);  // a shared class folder anyone may write
+    shareFolder();
     constexpr int kNoFile = -1;
     struct Case {
         const char* what;
@@ -180,7 +187,7 @@ TEST_F(PosixSaveFaultsTest, TheNewFileTakesTheModeOfTheReplacedFileOnlyFromItsOw
     for (const SaveMethod method : kMethods) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(methodName(method)) + ", " + c.what);
-            if ((c.otherOwner || c.byRoot) && !root) {
+            if ((c.otherOwner || c.byRoot) && !root()) {
                 std::cout << "[  SKIPPED ] " << c.what << ": needs root\n";
                 continue;
             }
@@ -188,16 +195,12 @@ TEST_F(PosixSaveFaultsTest, TheNewFileTakesTheModeOfTheReplacedFileOnlyFromItsOw
             fs::remove(path);
             if (c.mode != kNoFile) {
                 put(path, "old\r\n", 0600);
-                if (root) {
-                    ASSERT_EQ(0, ::chown(path.c_str(), c.otherOwner ? 0 : saver, kNobodyGid));
+                if (root()) {
+                    ASSERT_EQ(0, ::chown(path.c_str(), c.otherOwner ? 0 : saver(), kNobodyGid));
                 }
                 ASSERT_EQ(0, ::chmod(path.c_str(), static_cast<mode_t>(c.mode)));  // after chown
             }
-            const ChildEnd end = runInChild([&] {
-                ::umask(c.umask);
-                if (root && !c.byRoot && (::setgid(kNobodyGid) != 0 || ::setuid(saver) != 0)) {
-                    return 98;
-                }
+            const ChildEnd end = saveAs(c.byRoot, c.umask, [&] {
                 return posixSaveFile(dir_, "!CSTUDE.ZF2", "new\r\n", method);
             });
             ASSERT_TRUE(end.exited);
@@ -206,7 +209,7 @@ TEST_F(PosixSaveFaultsTest, TheNewFileTakesTheModeOfTheReplacedFileOnlyFromItsOw
             EXPECT_EQ(c.expected, modeOf(path));
             struct stat info {};
             ASSERT_EQ(0, ::stat(path.c_str(), &info));
-            EXPECT_EQ(saver, info.st_uid);
+            EXPECT_EQ(saver(), info.st_uid);
             if (c.byRoot) {
                 EXPECT_EQ(kNobodyGid, info.st_gid);
             }
