@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -137,49 +136,34 @@ TEST_F(PosixSaveTest, AWriteFailingHalfWayKeepsTheEarlierFile) {
     EXPECT_EQ(std::vector<std::string>{"!CSTUDE.ZF2"}, entries());
 }
 
-// A file given in pieces (the report's outputs): every piece in order, and
-// a failure of the one who gives them, or of a write, keeps the earlier file.
-TEST_F(PosixSaveTest, AFileGivenInPiecesIsWrittenWholeOrNotAtAll) {
-    const std::string earlier = "an earlier report\n";
-    put(dir_ + "/class.csv", earlier);
-    std::string expected;
-    const auto pieces = [&expected](const std::function<int(std::string_view)>& write) {
-        expected.clear();
-        for (int i = 0; i < 3000; ++i) {
-            const std::string piece =
-                std::to_string(i) + std::string(static_cast<std::size_t>(i % 400), 'x') + "\r\n";
-            expected += piece;
-            if (const int error = write(piece); error != 0) return error;
-        }
-        return 0;
-    };
-    ASSERT_EQ(0, posixSaveFile(dir_, "class.csv", pieces));
-    EXPECT_EQ(expected, read(dir_ + "/class.csv"));
-    EXPECT_EQ(std::vector<std::string>{"class.csv"}, entries());
+// A file too large to hold whole, streamed in pieces: the same whole new file,
+// or, when its maker fails part-way, the earlier one and nothing else.
+TEST_F(PosixSaveTest, AStreamedFileIsWrittenWholeOrNotAtAll) {
+    const std::string earlier = "earlier page\n";
+    for (const SaveMethod method : {SaveMethod::Unnamed, SaveMethod::Named}) {
+        put(dir_ + "/class.html", earlier);
+        const FileProducer failing = [](const FileWriter& write) {
+            if (const int error = write(std::string(300'000, 'a')); error != 0) return error;
+            return EIO;
+        };
+        EXPECT_EQ(EIO, posixReplaceFile(dir_, "class.html", failing, method));
+        EXPECT_EQ(earlier, read(dir_ + "/class.html"));
+        EXPECT_EQ(std::vector<std::string>{"class.html"}, entries());
 
-    put(dir_ + "/class.csv", earlier);
-    const auto failing = [](const std::function<int(std::string_view)>& write) {
-        write(std::string(400'000, 'p'));
-        return EIO;
-    };
-    EXPECT_EQ(EIO, posixSaveFile(dir_, "class.csv", failing));
-    EXPECT_EQ(earlier, read(dir_ + "/class.csv"));
-    EXPECT_EQ(std::vector<std::string>{"class.csv"}, entries());
-
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{65536, 65536};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        _exit(posixSaveFile(dir_, "class.csv", pieces));
+        std::string whole;
+        const FileProducer pieces = [&whole](const FileWriter& write) {
+            whole.clear();
+            for (int piece = 0; piece < 1000; ++piece) {
+                const std::string text = "<tr><td>" + std::to_string(piece) + "</td></tr>\n";
+                whole += text;
+                if (const int error = write(text); error != 0) return error;
+            }
+            return 0;
+        };
+        ASSERT_EQ(0, posixReplaceFile(dir_, "class.html", pieces, method));
+        EXPECT_EQ(whole, read(dir_ + "/class.html"));
+        EXPECT_EQ(std::vector<std::string>{"class.html"}, entries());
     }
-    int status = 0;
-    ASSERT_EQ(child, ::waitpid(child, &status, 0));
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(EFBIG, WEXITSTATUS(status));
-    EXPECT_EQ(earlier, read(dir_ + "/class.csv"));
-    EXPECT_EQ(std::vector<std::string>{"class.csv"}, entries());
 }
 
 }  // namespace

@@ -181,14 +181,13 @@ std::optional<std::string> replaceOutput(const std::string& path,
     const std::filesystem::path whole(path);
     const std::string name = whole.filename().string();
     const std::string dir = whole.has_parent_path() ? whole.parent_path().string() : ".";
-    const int error =
-        posixSaveFile(dir, name, [&produce](const std::function<int(std::string_view)>& write) {
-            int failed = 0;
-            produce([&](std::string_view piece) {
-                if (failed == 0) failed = write(piece);
-            });
-            return failed;
+    const int error = posixReplaceFile(dir, name, [&produce](const FileWriter& write) {
+        int failed = 0;
+        produce([&](std::string_view piece) {
+            if (failed == 0) failed = write(piece);
         });
+        return failed;
+    });
     if (error == 0) return std::nullopt;
     // A folder that is not there is the teacher's typing, not a pulled stick.
     if (error == kFolderGone) return systemReason(ENOENT);
