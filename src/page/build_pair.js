@@ -73,10 +73,11 @@ function showProblem(error) {
 // This page's build id, for its tests.
 export var build = BUILD;
 
-// For the page on a web server; the single-file page carries its wasm inside.
-export function pairWasm(module) {
-  if (BUILD.indexOf('UNSET') >= 0 || !/^https?:$/.test(location.protocol) || typeof WebAssembly === 'undefined') return;
-  module.instantiateWasm = function (imports, receive) {
+// emscripten's instantiateWasm for the page on a web server, or null (the
+// single-file page carries its wasm inside, a page from a disk cannot ask).
+export function wasmLoader() {
+  if (BUILD.indexOf('UNSET') >= 0 || !/^https?:$/.test(location.protocol) || typeof WebAssembly === 'undefined') return null;
+  return function (imports, receive) {
     loadPaired().then(function (compiledModule) {
       return WebAssembly.instantiate(compiledModule, imports).then(function (instance) {
         receive(instance, compiledModule);

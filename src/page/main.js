@@ -2,7 +2,7 @@
 // in their order, and gives each what it uses. The lesson's host
 // (web_library.js) reaches the page only through what this returns, the
 // page's one global ZafirekPage; nothing else of the page is global.
-import { build, pairWasm } from './build_pair.js';
+import { build, wasmLoader as pairedWasmLoader } from './build_pair.js';
 import { folderFromSettings, makeClassFolder } from './class_folder.js';
 import { startOffline as startOfflinePage } from './offline.js';
 import { setRequestTimeLimit } from './http.js';
@@ -15,10 +15,8 @@ import { makeSender } from './sending.js';
 import { makeStore } from './store.js';
 import { makeTouch } from './touch.js';
 
-// The screen is fitted from the first moment, before the lesson runs; the
-// lesson's program is loaded only with the js of its own build.
+// The screen is fitted from the first moment, before the lesson runs.
 startScreenFit();
-pairWasm(Module);
 
 var page = null;  // the modules, once the host has started the page
 
@@ -45,6 +43,12 @@ var touch = null;
 // Installable and offline, for the page on a web server.
 export function startOffline(singleFile) {
   if (!singleFile) startOfflinePage();
+}
+
+// What loads the lesson's wasm (emscripten's instantiateWasm): only the one
+// of this js's build; null for the single-file page, which carries it inside.
+export function wasmLoader() {
+  return pairedWasmLoader();
 }
 
 // Keeps a file the lesson has saved; resolves with null or the store's error.
