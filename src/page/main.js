@@ -3,18 +3,22 @@
 // (web_library.js) reaches the page only through what this returns, the
 // page's one global ZafirekPage; nothing else of the page is global.
 import { folderFromSettings, makeClassFolder } from './class_folder.js';
+import { focusOnPage as focusIsOnPage, startKeyboardWay } from './keyboard_way.js';
 import { startOffline as startOfflinePage } from './offline.js';
 import { makePanel } from './panel.js';
 import { makeReportModule } from './report_module.js';
 import { makeReportView } from './report_view.js';
 import { makeSaving } from './saving.js';
 import { fitScreen, startScreenFit } from './screen_fit.js';
+import { makeScreenText } from './screen_text.js';
 import { makeSender } from './sending.js';
 import { makeStore } from './store.js';
 import { makeTouch } from './touch.js';
 
-// The screen is fitted from the first moment, before the lesson runs.
+// The screen is fitted from the first moment, before the lesson runs, and
+// the lesson's field has the focus.
 startScreenFit();
+startKeyboardWay();
 
 var page = null;  // the modules, once the host has started the page
 
@@ -57,6 +61,21 @@ export function startTouch(sendKey) {
 // What the lesson waits for: 0 nothing, 1 any key, 2 a letter or a line.
 export function expectInput(kind) {
   if (touch) touch.expectInput(kind);
+}
+
+// The screen as text for a screen reader; the line being typed goes into the field.
+var screenText = makeScreenText(function (line) {
+  if (touch) touch.showLine(line);
+});
+
+// `shown`: the screen's rows and where the lesson waits (screen_text.js).
+export function presentText(shown) {
+  screenText.show(shown);
+}
+
+// True while a key belongs to the page's control that has the focus, not to the lesson.
+export function focusOnPage() {
+  return focusIsOnPage();
 }
 
 // For the page's tests: what they may ask and do, not the modules' fields.
