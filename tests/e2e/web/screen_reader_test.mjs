@@ -4,7 +4,8 @@
 // canvas; the live region says what the table below says, one announcement
 // at a time; each label of the choice cursor is said while the cursor stands
 // on its option, at the fastest speed. Then axe-core (WCAG 2.2 AA) on the
-// lesson page, the side panel, the report view and a report file.
+// lesson page, the side panel, the report view and a report file; and the
+// page from the keyboard alone.
 import assert from 'node:assert/strict';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { createRequire } from 'node:module';
@@ -228,6 +229,35 @@ try {
       } finally {
         rmSync(dir, { recursive: true, force: true });
       }
+    }],
+    ['from the keyboard alone: Tab between the lesson and the panel, the report and back, F10 from a control', async () => {
+      const kb = await browser.context.newPage();
+      await kb.addInitScript(recordAnnouncements);
+      await kb.goto(server.url + 'zafirek2.html');
+      const heard = (text) => kb.waitForFunction((t) => window.announced.some((a) => a.text.includes(t)), text,
+        { timeout: WAIT_MS });
+      const focused = () => kb.evaluate(() => document.activeElement.id);
+      await heard('PRESS S TO START THE LESSON');
+      assert.equal(await focused(), 'keys', "the lesson's field has the focus from the start");
+      await kb.keyboard.press('Tab');
+      assert.equal(await kb.evaluate(() => !!document.activeElement.closest('#side')), true, 'Tab: the panel');
+      const count = await kb.evaluate(() => window.announced.length);
+      await kb.keyboard.press('Shift+S');
+      await kb.waitForTimeout(500);
+      assert.equal(await kb.evaluate(() => window.announced.length), count, "a key on the panel is not the lesson's");
+      await kb.keyboard.press('Shift+Tab');
+      assert.equal(await focused(), 'keys', 'Shift+Tab: back in the lesson');
+      for (let i = 0; i < 12 && (await focused()) !== 'class-report'; i++) await kb.keyboard.press('Tab');
+      assert.equal(await focused(), 'class-report', 'Tab reaches the class report');
+      await kb.keyboard.press('Enter');
+      await kb.waitForSelector('#report-view', { state: 'visible', timeout: WAIT_MS });
+      assert.equal(await focused(), 'report-close', 'the report opens with its way back focused');
+      await kb.keyboard.press('Enter');
+      await kb.waitForSelector('#report-view', { state: 'hidden', timeout: WAIT_MS });
+      assert.equal(await focused(), 'class-report', 'closed, the focus is where it was');
+      await kb.keyboard.press('F10');
+      await heard("TEACHER'S MENU");
+      await kb.close();
     }],
   ]);
 } finally {
