@@ -144,7 +144,8 @@ public:
         keypad(stdscr, TRUE);
         nodelay(stdscr, TRUE);
         intrflush(stdscr, FALSE);
-        leaveok(stdscr, FALSE);  // the cursor stands where the lesson waits
+        // The cursor is shown where the lesson waits, for a screen reader.
+        leaveok(stdscr, FALSE);
         typeahead(-1);  // always finish a screen update
         set_escdelay(kEscDelayMs);
         foundCursor_ = curs_set(1);
