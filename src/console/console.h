@@ -41,9 +41,6 @@ int errorNumberFor(int osError);
 // "Error", the number text and, below 256, " at pgm-ctr:" and the location.
 std::string errorReportText(int errorNumber, int location);
 
-// A screen of blanks with no spot.
-ShownText blankText();
-
 class Console {
 public:
     explicit Console(Platform& platform);
@@ -174,7 +171,7 @@ private:
     int penX_ = 160;
     int penY_ = 100;
     int penColour_ = 3;
-    ShownText text_ = blankText();
+    ShownText text_;
     bool textDirty_ = true;
     std::uint32_t rowChanges_ = 0;
 

@@ -95,7 +95,7 @@ std::string Console::enterLine(std::string_view prompt) {
         }
         showMark();
     }
-    setSpot(WaitSpot::None, 0, 0, 0);
+    pointAtNothing();
     carryOutPendingScroll();
     advance();
     return line;

@@ -15,13 +15,9 @@ constexpr int kTextColour = 3;
 
 }  // namespace
 
-ShownText blankText() {
-    ShownText text;
-    for (auto& row : text.cells) row.fill(' ');
-    return text;
+Console::Console(Platform& platform) : platform_(platform) {
+    for (auto& row : text_.cells) row.fill(' ');
 }
-
-Console::Console(Platform& platform) : platform_(platform) {}
 
 void Console::enterGraphicsMode() {
     stepBoundary();
