@@ -170,9 +170,12 @@ try {
           const said = await page.evaluate((n) => window.announced[n - 1], i + 1);
           assert.equal(said.option, step.option, `${what}: said while the cursor stands on option ${step.option}`);
         }
-        const tree = await checkRows(page, cdp, what);
-        assert.deepEqual(tree.says, step.says.split('\n'), `${what}: the live region in the tree`);
+        assert.deepEqual((await readTree(cdp)).says, step.says.split('\n'), `${what}: the live region in the tree`);
+        // A pick is made while its label is heard; the rows are read at the wait that follows.
+        const pick = step.option && step.keys;
+        if (!pick) await checkRows(page, cdp, what);
         for (const key of step.keys || []) await page.keyboard.press(key);
+        if (pick) await checkRows(page, cdp, `${what}, picked`);
         if (step.line) {
           for (const ch of step.line) await page.keyboard.press(ch);
           await page.waitForFunction((v) => document.getElementById('keys').value === v, step.line,
@@ -191,7 +194,8 @@ try {
       for (let i = 1; i < steps.length; i++) {
         if (steps[i].option !== steps[i - 1].option + 1) continue;
         const gap = steps[i].at - steps[i - 1].at;
-        assert.ok(gap > 900 && gap < 1300, `labels ${steps[i - 1].option} and ${steps[i].option}: ${gap} ms apart`);
+        // The fastest speed rests 1 s on each option (the next one, 2 s).
+        assert.ok(gap >= 950 && gap < 1800, `labels ${steps[i - 1].option} and ${steps[i].option}: ${gap} ms apart`);
       }
     }],
     ['axe-core: the lesson page at a question, the menu and the title', async () => {
