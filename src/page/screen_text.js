@@ -16,11 +16,11 @@ var SPOT_CHOICE = 2;
 // so that a screen drawn in two parts is said once, whole.
 var PAUSE_SETTLE_MS = 200;
 
-// A row as it is said: its blanks run together; a rule of dashes and the
-// choice cursor's X's say nothing.
+// A row as it is said: its blanks run together; a rule of dashes across it
+// and the choice cursor's XXXXX say nothing.
 export function spokenRow(row) {
   var words = row.replace(/\s+/g, ' ').trim();
-  return /^[-X ]*$/.test(words) ? '' : words;
+  return /^(-{2,}|XXXXX)$/.test(words) ? '' : words;
 }
 
 // What to say for each screen the lesson shows: { kind, lines }, or null when
