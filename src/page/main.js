@@ -70,7 +70,11 @@ var screenText = makeScreenText(function (line) {
 
 // `shown`: the screen's rows and where the lesson waits (screen_text.js).
 export function presentText(shown) {
-  screenText.show(shown);
+  try {
+    screenText.show(shown);
+  } catch (error) {
+    console.error(error);  // the lesson goes on without its text rather than stop
+  }
 }
 
 // True while a key belongs to the page's control that has the focus, not to the lesson.

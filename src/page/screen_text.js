@@ -103,12 +103,12 @@ export function makeScreenText(showLine) {
   var pending = null;  // a timer for what a pause shows
   for (var r = 0; r < 25; r++) rowNodes.push(copy.appendChild(document.createElement('div')));
 
+  // Replaced whole, never added to: one announcement at a time.
   var announce = function (lines) {
-    says.replaceChildren.apply(says, lines.map(function (line) {
-      var node = document.createElement('p');
-      node.textContent = line;
-      return node;
-    }));
+    while (says.firstChild) says.removeChild(says.firstChild);
+    lines.forEach(function (line) {
+      says.appendChild(document.createElement('p')).textContent = line;
+    });
   };
 
   return {
