@@ -36,11 +36,15 @@ export function makeReportView(store, folder, report, showMessage) {
     return error && error.message ? error.message : String(error);
   }
 
+  var opener = null;  // what had the focus before the report was shown
+
   function show(html, read) {
     var frame = byId('report-view');
     if (!frame) {
       frame = document.createElement('div');
       frame.id = 'report-view';
+      frame.setAttribute('role', 'dialog');
+      frame.setAttribute('aria-label', 'Class report');
       frame.innerHTML = '<div id="report-bar"><button id="report-close" type="button">Back to the lesson</button> ' +
         '<a id="report-save" href="#">Save the report</a> <a id="report-zip" href="#">Download all</a> ' +
         '<span id="report-note"></span></div><iframe id="report-frame" title="Class report" sandbox="allow-scripts allow-modals"></iframe>';
@@ -49,6 +53,9 @@ export function makeReportView(store, folder, report, showMessage) {
         frame.hidden = true;
         view.isOpen = false;
         byId('report-frame').srcdoc = '';
+        // The keyboard goes back where it came from.
+        if (opener && document.contains(opener)) opener.focus({ preventScroll: true });
+        opener = null;
       };
     }
     var note = (read.source === 'folder' ? 'The class folder: ' : 'This browser: ') +
@@ -64,8 +71,10 @@ export function makeReportView(store, folder, report, showMessage) {
       download(zipOf(read), zipName(read.source));
     };
     byId('report-frame').srcdoc = html;
+    if (!view.isOpen) opener = document.activeElement;
     frame.hidden = false;
     view.isOpen = true;
+    byId('report-close').focus({ preventScroll: true });
   }
 
   view.open = function () {

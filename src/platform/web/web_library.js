@@ -195,6 +195,20 @@ mergeInto(LibraryManager.library, {
     ZafirekPage.expectInput(kind);
   },
 
+  zafirek_present_text: function (rows, rowChanged, screen, waiting, spot, spotRow, spotColumn, spotLength) {
+    var first = rowChanged >> 2;
+    ZafirekPage.presentText({
+      rows: UTF8ToString(rows).split('\n').slice(0, 25),
+      changed: Array.from(HEAPU32.subarray(first, first + 25)),
+      screen: screen, waiting: waiting,
+      spot: spot, spotRow: spotRow, spotColumn: spotColumn, spotLength: spotLength,
+    });
+  },
+
+  zafirek_focus_on_page: function () {
+    return ZafirekPage.focusOnPage() ? 1 : 0;
+  },
+
   zafirek_offline_start: function () {
 #if SINGLE_FILE
     ZafirekPage.startOffline(true);
