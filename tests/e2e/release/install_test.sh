@@ -21,6 +21,9 @@ need desktop-file-validate desktop-file-utils
 need appstreamcli appstream
 need man man-db
 
+# The English texts; the Turkish are asked for by name below.
+export LC_ALL=C.UTF-8
+unset LANGUAGE
 prefix=$work/usr
 cmake --install "$build" --prefix "$prefix" >"$work/install.log" || { cat "$work/install.log"; fail "install"; }
 
@@ -34,6 +37,7 @@ expected=(
     share/doc/zafirek2/README
     share/doc/zafirek2/changelog.gz
     share/lintian/overrides/zafirek2
+    share/locale/tr/LC_MESSAGES/zafirek2.mo
 )
 for program in "${programs[@]}"; do
     expected+=(bin/$program share/man/man1/$program.1.gz)
@@ -101,4 +105,9 @@ done
 out=$("$prefix/bin/zafirek2-report" --version </dev/null 2>"$work/err") || fail "zafirek2-report --version: status $?"
 [ "$out" = "zafirek2-report (ZAFIREK-2) $version" ] || fail "zafirek2-report --version printed '$out'"
 [ ! -s "$work/err" ] || fail "zafirek2-report --version wrote to standard error"
+# The installed programs find the catalogues installed with them.
+for program in zafirek2 zafirek2-term; do
+    turkish=$(LC_ALL=C.UTF-8 LANGUAGE=tr "$prefix/bin/$program" --help </dev/null 2>&1) || true
+    grep -q '^Kullanım' <<<"$turkish" || fail "$program --help with LANGUAGE=tr is not Turkish: $turkish"
+done
 echo "installed tree of ${#expected[@]} files checked"
