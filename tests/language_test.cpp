@@ -33,6 +33,10 @@ TEST_F(LanguageTest, TurkishCatalogueGivesTextsAndConventions) {
     EXPECT_EQ(localDate("03-15-2026"), "15.03.2026");
     EXPECT_EQ(conventions().csvSeparator, ';');
     EXPECT_EQ(conventions().decimalSeparator, ',');
+    // Turkish counts with one form; the catalogue's plural entries still answer.
+    EXPECT_STREQ(trn("{1} student", "{1} students", 1), "{1} öğrenci");
+    EXPECT_STREQ(trn("{1} student", "{1} students", 7), "{1} öğrenci");
+    EXPECT_STREQ(trn("no such text", "no such texts", 7), "no such texts");
 }
 
 TEST_F(LanguageTest, EnglishWithoutACatalogueOrWithABrokenOne) {

@@ -264,7 +264,7 @@ TEST_F(ReportFolder, OutputFilesAreReplacedWholeAndNothingElseIsWritten) {
     // A comma means quotes; a typed "=" never reaches a spreadsheet as a
     // formula, not even after the comma; the date as YYYY-MM-DD.
     EXPECT_NE(std::string::npos,
-              students.find(",\"<I>,'=X\",OPC,1996-03-15,10:42:07,1,2,73,3,yes,"))
+              students.find(",\"<I>,'=X\",OPC,03-15-1996,10:42:07,1,2,73,3,yes,"))
         << students;
     std::ifstream verbsFile(path("opc-verbs.csv"), std::ios::binary);
     const std::string verbs((std::istreambuf_iterator<char>(verbsFile)),

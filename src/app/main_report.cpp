@@ -4,8 +4,10 @@
 #include <vector>
 
 #include "app/report_command.h"
+#include "language/language.h"
 
 int main(int argc, char** argv) {
+    zafirek::useLocaleLanguage(argv[0]);
     std::ios::sync_with_stdio(false);
     const std::vector<std::string> args(argv + 1, argv + argc);
     return zafirek::runReport(args, std::cout, std::cerr);

@@ -40,7 +40,7 @@ expected=(
     share/locale/tr/LC_MESSAGES/zafirek2.mo
 )
 for program in "${programs[@]}"; do
-    expected+=(bin/$program share/man/man1/$program.1.gz)
+    expected+=(bin/$program share/man/man1/$program.1.gz share/man/tr/man1/$program.1.gz)
 done
 for file in "${expected[@]}"; do
     [ -s "$prefix/$file" ] || fail "not installed: $file"
@@ -75,6 +75,21 @@ for program in "${programs[@]}"; do
     grep -q "ZAFIREK-2 $version" "$work/page.txt" || fail "the manual page of $program does not name $version"
     ! grep -q '(for example )' "$work/page.txt" || fail "the manual page of $program shows an empty example"
 done
+
+# The Turkish pages: man finds them by the locale, and they are Turkish.
+. "$(dirname "$0")/../turkish_locale.sh"
+(
+    make_turkish_locale "$work/locales" >/dev/null
+    for program in "${programs[@]}"; do
+        warnings=$(MANPATH=$prefix/share/man MANWIDTH=80 man --warnings "$program" 2>&1 >"$work/page.txt") ||
+            fail "man $program in Turkish"
+        [ -z "$warnings" ] || fail "man $program warns in Turkish: $warnings"
+        for section in AD KULLANIM AÇIKLAMA 'AYRICA BAKINIZ'; do
+            grep -q "^$section" "$work/page.txt" || fail "man $program in Turkish has no $section"
+        done
+        grep -q "ZAFIREK-2 $version" "$work/page.txt" || fail "the Turkish page of $program does not name $version"
+    done
+) || exit 1
 
 # --help (-h) and --version on standard output with status 0; anything else
 # is named on standard error, then the usage, with status 2. Neither needs a
