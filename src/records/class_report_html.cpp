@@ -103,7 +103,12 @@ void appendClassTable(std::string& out, const ClassReport& report) {
                                            fill(ofPattern, {std::to_string(s.firstTryRight),
                                                             std::to_string(s.questionsAnswered)}) +
                                            ")"));
-        out += "<td class=file>" + escaped(fileNameText(s.source));
+        // On paper the folder is no help and would cost the row a second line.
+        const std::string file = fileNameText(s.source);
+        const std::size_t slash = file.rfind('/') + 1;
+        out += "<td class=file>";
+        if (slash > 0) out += "<span class=folder>" + escaped(file.substr(0, slash)) + "</span>";
+        out += escaped(file.substr(slash));
         // The verbs themselves are in the student's detail.
         out += "<td class=n>" + std::to_string(s.toPractise.size()) + "\n";
     }

@@ -33,20 +33,27 @@ svg.chart text { font-size: 11px; fill: #333; } svg.chart text.verb { font-size:
 .legend { font-size: 12px; color: #444; margin: 0 0 8px; }
 .legend .key { display: inline-block; width: 10px; height: 10px; margin: 0 3px 0 10px; vertical-align: middle; }
 #class { table-layout: auto; }
-td.when, td.n { white-space: nowrap; } td.file { overflow-wrap: anywhere; }
+td.when, td.n { white-space: nowrap; } td.file { overflow-wrap: break-word; }
 h2 .print-class { font: inherit; font-size: 13px; font-weight: normal; margin-left: 12px; }
 .pager { margin: 6px 0; } .pager button { font: inherit; margin-right: 6px; }
 details.student { border-top: 2px solid #888; padding: 8px 0; }
 details.student summary { cursor: pointer; }
 .facts { margin: 4px 0 8px; }
-@page { size: A4; margin: 14mm 12mm; }
+@page { size: A4; margin: 10mm 12mm; }
 @media print {
   body { font-size: 9.5pt; max-width: none; margin: 0; padding: 0; }
   h1, h2, h3, figcaption { break-after: avoid; } section.keep, .legend { break-inside: avoid; }
   #class { width: 100%; font-size: 8pt; } #class th, #class td { padding: 2px 4px; }
-  .print-class { display: none; }
-  body.print-class > :not(#class-table):not(h1):not(.summary) { display: none !important; }
-  #details-head { break-before: page; } details.student:first-child { break-before: avoid; }
+  .print-class, td.file .folder { display: none; }
+  body.table-alone > :not(#class-table):not(h1):not(.summary) { display: none !important; }
+  /* What the screen says of the names to click; on paper each student follows. */
+  #details-head > h2, #details-head > p { display: none; }
+  /* A student's 73 verbs on one page. */
+  table.detail { font-size: 6.3pt; line-height: 1.05; }
+  table.detail th, table.detail td { padding: 0 4px; }
+  .detail b, .detail i { margin: 0 2px 0 0; padding: 0 2px; }
+  details.student h3 { font-size: 10pt; } details.student .facts { margin: 1px 0 2px; font-size: 7.5pt; line-height: 1.2; }
+  details.student { padding: 0; }
   a { color: inherit; text-decoration: none; }
   th button::after { content: none !important; }
   thead { display: table-header-group; }
@@ -238,7 +245,7 @@ inline constexpr std::string_view kScript = R"(
   // The class table alone: its button, or the page opened at #class-table.
   var tableAlone = false;
   function markTableAlone() {
-    document.body.classList.toggle('print-class', tableAlone || location.hash === '#class-table');
+    document.body.classList.toggle('table-alone', tableAlone || location.hash === '#class-table');
   }
   markTableAlone();
   window.addEventListener('hashchange', markTableAlone);
@@ -249,7 +256,7 @@ inline constexpr std::string_view kScript = R"(
   });
   var before = null;
   window.addEventListener('beforeprint', function () {
-    if (document.body.classList.contains('print-class')) {
+    if (document.body.classList.contains('table-alone')) {
       show(order);
       return;
     }
