@@ -155,8 +155,9 @@ TEST(ClassReportCsv, NoCellStartsAFormulaWithCommasOrSemicolons) {
     EXPECT_NE(std::string::npos, answers.find(",\"X;'=1+1; | WRAPPED\",")) << answers;
 }
 
-// One date form in every output: the score file's own in English, the
-// Turkish one under the Turkish catalogue, whose CSV is split on semicolons.
+// One date form in every output: YYYY-MM-DD in English, which every
+// spreadsheet reads as a date, DD.MM.YYYY under the Turkish catalogue,
+// whose CSV is split on semicolons.
 TEST(ClassReportCsv, DatesAsTheLanguageWritesThemAndTheLongFileHasEveryAnswer) {
     const ClassReport report =
         reportOf({{"STUDENT1", "OPC", {{1, {1}}}, {{1, {"WRAPED"}}, {2, {""}}}, 3}});
@@ -166,8 +167,8 @@ TEST(ClassReportCsv, DatesAsTheLanguageWritesThemAndTheLongFileHasEveryAnswer) {
         const char* textRow;
         const char* htmlCell;
     };
-    for (const Case& c : {Case{false, ",OPC,03-15-1996,10:42:07,", " OPC  03-15-1996 10:42:07 ",
-                               ">03-15-1996 10:42:07<"},
+    for (const Case& c : {Case{false, ",OPC,1996-03-15,10:42:07,", " OPC  1996-03-15 10:42:07 ",
+                               ">1996-03-15 10:42:07<"},
                           Case{true, ";OPC;15.03.1996;10:42:07;", " OPC  15.03.1996 10:42:07 ",
                                ">15.03.1996 10:42:07<"}}) {
         std::optional<test::InTurkish> turkish;

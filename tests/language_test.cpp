@@ -46,7 +46,7 @@ TEST_F(LanguageTest, EnglishWithoutACatalogueOrWithABrokenOne) {
           std::string(good.size(), '\xff')}) {
         useCatalogue(bytes);
         EXPECT_STREQ(tr("unknown option {1}"), "unknown option {1}");
-        EXPECT_EQ(localDate("03-15-2026"), "03-15-2026");
+        EXPECT_EQ(localDate("03-15-2026"), "2026-03-15");
         EXPECT_EQ(conventions().csvSeparator, ',');
         useCatalogue({});
     }

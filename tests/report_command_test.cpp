@@ -96,9 +96,9 @@ TEST_F(ReportFolder, EveryFileReadGivesStatusZeroAndTheTextReport) {
     EXPECT_EQ(kReportAllRead, run({dir_.string()}));
     EXPECT_EQ("", err_);
     EXPECT_NE(std::string::npos, out_.find("Class report: 2 students\n")) << out_;
-    EXPECT_NE(std::string::npos, out_.find("AYŞE     OPA  03-15-1996 10:42:07  2/73 3 F10"))
+    EXPECT_NE(std::string::npos, out_.find("AYŞE     OPA  1996-03-15 10:42:07  2/73 3 F10"))
         << out_;
-    EXPECT_NE(std::string::npos, out_.find("MEHMET   OPB  03-15-1996 10:42:07 73/73 end")) << out_;
+    EXPECT_NE(std::string::npos, out_.find("MEHMET   OPB  1996-03-15 10:42:07 73/73 end")) << out_;
     EXPECT_NE(std::string::npos, out_.find("   2 ARRIVE       2 of 2   100%  =1+1 x2")) << out_;
     // Every line fits an 80-column terminal.
     std::istringstream lines(out_);
@@ -264,7 +264,7 @@ TEST_F(ReportFolder, OutputFilesAreReplacedWholeAndNothingElseIsWritten) {
     // A comma means quotes; a typed "=" never reaches a spreadsheet as a
     // formula, not even after the comma; the date as YYYY-MM-DD.
     EXPECT_NE(std::string::npos,
-              students.find(",\"<I>,'=X\",OPC,03-15-1996,10:42:07,1,2,73,3,yes,"))
+              students.find(",\"<I>,'=X\",OPC,1996-03-15,10:42:07,1,2,73,3,yes,"))
         << students;
     std::ifstream verbsFile(path("opc-verbs.csv"), std::ios::binary);
     const std::string verbs((std::istreambuf_iterator<char>(verbsFile)),

@@ -206,9 +206,10 @@ std::string fill(std::string_view pattern, std::initializer_list<std::string_vie
 
 Conventions conventions() {
     Conventions chosen;
-    // TRANSLATORS: how a date is written: {D} day, {M} month, {Y} year, each
-    // as digits (two, two, four); for example "{D}.{M}.{Y}".
-    chosen.datePattern = trc("date form", "{M}-{D}-{Y}");
+    // TRANSLATORS: how a date is written: {D} day and {M} month in two digits,
+    // {Y} year in four; for example "{D}.{M}.{Y}". A spreadsheet in your
+    // language should read it as a date.
+    chosen.datePattern = trc("date form", "{Y}-{M}-{D}");
     // TRANSLATORS: the field separator of the CSV files, one character: the one a
     // spreadsheet in your language expects (";" where the decimal separator is ",").
     const std::string_view separator = trc("CSV field separator", ",");

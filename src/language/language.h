@@ -35,7 +35,7 @@ std::string fill(std::string_view pattern, std::initializer_list<std::string_vie
 // texts so that a translator alone sets them.
 struct Conventions {
     // Writes a date given as its digits: "{D}", "{M}", "{Y}" in their order.
-    std::string datePattern = "{M}-{D}-{Y}";
+    std::string datePattern = "{Y}-{M}-{D}";
     char csvSeparator = ',';
     char decimalSeparator = '.';
 };

@@ -4,7 +4,7 @@
 // Turkish, on semicolons: every field that holds either is quoted, and no
 // field holds a formula start where any split could put it at a cell's start.
 // The separator, the dates and the column names are the teacher's language's
-// (commas and MM-DD-YYYY in English, semicolons and DD.MM.YYYY in Turkish);
+// (commas and YYYY-MM-DD in English, semicolons and DD.MM.YYYY in Turkish);
 // there are no decimal fractions, which some locales would read as dates.
 #include "catalogue/verb_catalogue.h"
 #include "language/language.h"

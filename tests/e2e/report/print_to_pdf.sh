@@ -90,7 +90,7 @@ check() {  # check LANGUAGE DATE-PATTERN, with the report's language in the envi
 (
     export LC_ALL=C.UTF-8
     unset LANGUAGE
-    check english '[0-9]{2}-[0-9]{2}-[0-9]{4}'
+    check english '[0-9]{4}-[0-9]{2}-[0-9]{2}'
     exit $failures
 ) || failures=$((failures + $?))
 (
