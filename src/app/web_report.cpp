@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "language/embedded_catalogues.h"
+#include "language/language.h"
 #include "records/class_report.h"
 
 namespace {
@@ -29,6 +31,14 @@ EMSCRIPTEN_KEEPALIVE char* zafirek_report_buffer(int size) {
     WebReport& web = webReport();
     web.buffer.assign(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
     return web.buffer.data();
+}
+
+// The buffer holds the page's language ("tr", "en"): the report is written in
+// it where a catalogue has it, in English otherwise.
+EMSCRIPTEN_KEEPALIVE void zafirek_report_language() {
+    WebReport& web = webReport();
+    zafirek::useCatalogue(zafirek::embeddedCatalogue(web.buffer));
+    web.buffer.clear();
 }
 
 // The buffer holds the name (UTF-8, `nameSize` bytes) and then the file.

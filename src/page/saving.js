@@ -4,7 +4,7 @@
 
 // `store`, `folder`, `sender`, `panel`, `reportView`: the modules of the same
 // names; `forget(name)`: drops a file from the lesson's own folder.
-export function makeSaving(store, folder, sender, panel, reportView, forget) {
+export function makeSaving(store, folder, sender, panel, reportView, forget, say) {
   var channel = null;
 
   function announce() {
@@ -39,7 +39,7 @@ export function makeSaving(store, folder, sender, panel, reportView, forget) {
     });
     folder.load().then(function () {
       if (folder.problem) panel.setStatus('settings', folder.problem);
-      else if (folder.url) panel.setStatus('ready', 'Each score file saved here is also sent to the class folder.');
+      else if (folder.url) panel.setStatus('ready', say('Each score file saved here is also sent to the class folder.'));
       return opened;
     }).then(function () {
       panel.refresh();

@@ -10,7 +10,7 @@ var REFUSED_RETRY_MS = 300000;   // refused or a login needed: the technician mu
 var LOCK_NAME = 'zafirek2-class-folder';
 
 // `folder`: where to (class_folder.js); `store`: what waits (store.js).
-export function makeSender(folder, store) {
+export function makeSender(folder, store, say) {
   var sender = {
     onstatus: null,     // called with { state, text, name } after each attempt
     onchange: null,     // called when kept files may have changed
@@ -30,8 +30,9 @@ export function makeSender(folder, store) {
   }
 
   function waitingText(name, why, count) {
-    var others = count > 1 ? ' (' + count + ' files wait)' : '';
-    return name + ' waits to be sent to the class folder: ' + why + '. It is kept in this browser' + others + '.';
+    return count > 1
+      ? say('{1} waits to be sent to the class folder: {2}. It is kept in this browser ({3} files wait).', name, why, count)
+      : say('{1} waits to be sent to the class folder: {2}. It is kept in this browser.', name, why);
   }
 
   // One PUT of one queued file; resolves with what became of it.
@@ -72,7 +73,7 @@ export function makeSender(folder, store) {
               outcome.left++;
               return;
             }
-            if (index === 0) report('sending', 'Sending ' + entry.name + ' to the class folder…', entry.name);
+            if (index === 0) report('sending', say('Sending {1} to the class folder…', entry.name), entry.name);
             return put(entry).then(function (result) {
               outcome.results.push({ entry: entry, result: result });
               if (result.sent) return store.markSent(entry);
@@ -97,20 +98,21 @@ export function makeSender(folder, store) {
     var name = outcome.last.entry.name;
     var result = outcome.last.result;
     if (result.sent) {
-      report('sent', name + ' has reached the class folder.', name);
+      report('sent', say('{1} has reached the class folder.', name), name);
       return;
     }
     if (result.state === 'login') {
-      report('login', waitingText(name, 'the class folder asks for a login (' + httpStatus(result.status) + ')', outcome.left), name);
+      report('login', waitingText(name, say('the class folder asks for a login ({1})', httpStatus(result.status)), outcome.left), name);
     } else if (result.state === 'refused') {
-      report('refused', name + ' was refused by the class folder (' + httpStatus(result.status) + '). It is kept in this browser' +
-        (outcome.left > 1 ? ' (' + outcome.left + ' files wait)' : '') + '.', name);
+      report('refused', outcome.left > 1
+        ? say('{1} was refused by the class folder ({2}). It is kept in this browser ({3} files wait).', name, httpStatus(result.status), outcome.left)
+        : say('{1} was refused by the class folder ({2}). It is kept in this browser.', name, httpStatus(result.status)), name);
     } else if (result.server) {
-      report('waiting', waitingText(name, 'the server answered ' + httpStatus(result.status), outcome.left), name);
+      report('waiting', waitingText(name, say('the server answered {1}', httpStatus(result.status)), outcome.left), name);
     } else if (navigator.onLine === false) {
-      report('waiting', waitingText(name, 'this computer is offline', outcome.left), name);
+      report('waiting', waitingText(name, say('this computer is offline'), outcome.left), name);
     } else {
-      report('waiting', waitingText(name, 'the server cannot be reached', outcome.left), name);
+      report('waiting', waitingText(name, say('the server cannot be reached'), outcome.left), name);
     }
   }
 
