@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "app/report_command.h"
 #include "language/language.h"
+#include "report/report_command.h"
 
 int main(int argc, char** argv) {
     zafirek::useLocaleLanguage(argv[0]);

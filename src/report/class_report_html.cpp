@@ -7,8 +7,8 @@
 #include "catalogue/verb_catalogue.h"
 #include "language/language.h"
 #include "pc/codepage857.h"
-#include "records/class_report.h"
-#include "records/class_report_html_assets.h"
+#include "report/class_report.h"
+#include "report/class_report_html_assets.h"
 
 namespace zafirek {
 namespace {
@@ -41,12 +41,16 @@ std::string typed(std::string_view cp857) { return escaped(pc::shownAsUtf8(cp857
 
 // MM-DD-YYYY HH:MM:SS as a key that sorts by time.
 std::string savedKey(const StudentRow& s) {
-    return s.date.substr(6, 4) + s.date.substr(0, 2) + s.date.substr(3, 2) + s.time;
+    std::string key(s.date().substr(6, 4));
+    key += s.date().substr(0, 2);
+    key += s.date().substr(3, 2);
+    key += s.time();
+    return key;
 }
 
 constexpr int kPageRows = 100;
 
-void appendClassTable(std::string& out, const ClassReport& report) {
+void appendClassTable(std::string& out, const ClassReport& report, const ReportWriter& write) {
     // A section of its own, so that it prints alone (its button, or the page
     // opened at #class-table).
     out += "<section id=\"class-table\"><h2>" + escaped(tr("Class")) +
@@ -89,7 +93,7 @@ void appendClassTable(std::string& out, const ClassReport& report) {
                typed(s.loginName) + "</a>";
         out += "<td class=typed>" + typed(s.section);
         out += "<td class=when data-sort=" + savedKey(s) + ">" +
-               escaped(localDate(s.date) + " " + s.time);
+               escaped(localDate(s.date()) + " " + std::string(s.time()));
         out += "<td class=n>" + std::to_string(s.saves);
         out += "<td class=n data-sort=" + std::to_string(s.verbsCompleted) + ">" +
                escaped(fill(ofPattern, {std::to_string(s.verbsCompleted), verbCount}));
@@ -104,13 +108,14 @@ void appendClassTable(std::string& out, const ClassReport& report) {
                                                             std::to_string(s.questionsAnswered)}) +
                                            ")"));
         // On paper the folder is no help and would cost the row a second line.
-        const std::string file = fileNameText(s.source);
+        const std::string file = fileNameText(report.source(s));
         const std::size_t slash = file.rfind('/') + 1;
         out += "<td class=file>";
         if (slash > 0) out += "<span class=folder>" + escaped(file.substr(0, slash)) + "</span>";
         out += escaped(file.substr(slash));
         // The verbs themselves are in the student's detail.
-        out += "<td class=n>" + std::to_string(s.toPractise.size()) + "\n";
+        out += "<td class=n>" + std::to_string(s.toPractise().size()) + "\n";
+        writeWhenLarge(out, write);
     }
     out += "</tbody></table></section>\n";
 }
@@ -349,9 +354,9 @@ void appendPicks(std::string& out, const std::vector<Pick>& picks) {
 // A student's verbs for the page's script, one line per verb: spelling picks,
 // ",", pronunciation picks, "+" (finished) or "-", and each wrong typed answer
 // after a tab. The right answer is the list's, so it is not repeated.
-std::string compactLog(const StudentRow& s) {
-    std::string log;
-    for (const VerbEntry& v : s.detail()) {
+void compactLog(const std::vector<VerbEntry>& verbs, std::string& log) {
+    log.clear();
+    for (const VerbEntry& v : verbs) {
         if (!log.empty()) log += '\n';
         appendPicks(log, v.spelling);
         log += ',';
@@ -363,7 +368,6 @@ std::string compactLog(const StudentRow& s) {
             log += pc::shownAsUtf8(v.attempts[i]);
         }
     }
-    return log;
 }
 
 void appendData(std::string& out, const ClassReport& report,
@@ -383,23 +387,26 @@ void appendData(std::string& out, const ClassReport& report,
     for (const StudentRow& s : report.students()) {
         out += first ? "\"" : ",\"";
         first = false;
-        for (std::size_t i = 0; i < s.toPractise.size(); ++i) {
+        const std::vector<VerbToPractise> practise = s.toPractise();
+        for (std::size_t i = 0; i < practise.size(); ++i) {
             if (i != 0) out += ' ';
-            out += std::to_string(s.toPractise[i].wordNumber);
+            out += std::to_string(practise[i].wordNumber);
         }
         out += '"';
+        writeWhenLarge(out, write);
     }
     out += "],\n\"logs\":[";
     first = true;
+    std::vector<VerbEntry> detail;
+    std::string log;
     for (const StudentRow& s : report.students()) {
         out += first ? "\"" : ",\n\"";
         first = false;
-        appendJson(out, compactLog(s));
+        report.detail(s, detail);
+        compactLog(detail, log);
+        appendJson(out, log);
         out += '"';
-        if (out.size() > 256 * 1024) {
-            write(out);
-            out.clear();
-        }
+        writeWhenLarge(out, write);
     }
     out += "]}</script>\n";
 }
@@ -437,11 +444,7 @@ void appendScriptTexts(std::string& out) {
 
 }  // namespace
 
-std::string renderHtml(const ClassReport& report) {
-    std::string page;
-    renderHtml(report, [&page](std::string_view piece) { page += piece; });
-    return page;
-}
+std::string renderHtml(const ClassReport& report) { return wholeOutput(renderHtml, report); }
 
 void renderHtml(const ClassReport& report, const std::function<void(std::string_view)>& write) {
     std::string out;
@@ -474,7 +477,7 @@ void renderHtml(const ClassReport& report, const std::function<void(std::string_
                         {std::to_string(skipped)});
     }
     out += escaped(summary) + ".</p>\n";
-    appendClassTable(out, report);
+    appendClassTable(out, report, write);
     if (!report.students().empty() || !report.emptyLessons().empty()) appendAverages(out, report);
 
     out += "<h2>" + escaped(tr("First-try rights per verb")) + "</h2>\n";

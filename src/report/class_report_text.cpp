@@ -4,7 +4,7 @@
 
 #include "language/language.h"
 #include "pc/codepage857.h"
-#include "records/class_report.h"
+#include "report/class_report.h"
 
 namespace zafirek {
 namespace {
@@ -47,7 +47,7 @@ std::string firstTryText(int right, int answered) {
            padLeft(percentText(percentOf(right, answered)), 5);
 }
 
-void appendStudents(std::string& out, const ClassReport& report) {
+void appendStudents(std::string& out, const ClassReport& report, const ReportWriter& write) {
     // TRANSLATORS: the class table's column heads in a terminal; each fits its
     // column: 8, 4, 10, 8, 5, 7 and 6 characters, the last one 12.
     out += padRight(tr("Name"), 8) + ' ' + padRight(tr("Sect"), 4) + ' ' +
@@ -57,8 +57,8 @@ void appendStudents(std::string& out, const ClassReport& report) {
     out += "-------- ---- ---------- -------- ----- ------- ------ ------------\n";
     const int verbCount = static_cast<int>(listedVerbs().size());
     for (const StudentRow& s : report.students()) {
-        out += fitted(s.loginName, 8) + ' ' + fitted(s.section, 4) + ' ' + localDate(s.date) + ' ' +
-               s.time + ' ' +
+        out += fitted(s.loginName, 8) + ' ' + fitted(s.section, 4) + ' ' + localDate(s.date()) +
+               ' ' + std::string(s.time()) + ' ' +
                padLeft(std::to_string(s.verbsCompleted) + "/" + std::to_string(verbCount), 5) +
                ' ' +
                padRight(
@@ -66,6 +66,7 @@ void appendStudents(std::string& out, const ClassReport& report) {
                    7) +
                ' ' + padLeft(std::to_string(s.score), 6) + ' ' +
                firstTryText(s.firstTryRight, s.questionsAnswered) + '\n';
+        writeWhenLarge(out, write);
     }
 }
 
@@ -194,22 +195,25 @@ void appendWrapped(std::string& out, std::string head, std::string_view words) {
     out += line + '\n';
 }
 
-void appendToPractise(std::string& out, const ClassReport& report) {
+void appendToPractise(std::string& out, const ClassReport& report, const ReportWriter& write) {
     out +=
         "\n" + std::string(tr("Verbs to practise (a question not right at the first try):")) + "\n";
     bool any = false;
     for (const StudentRow& s : report.students()) {
-        if (s.toPractise.empty()) continue;
+        if (s.wrongAtFirst.none()) continue;
         any = true;
         appendWrapped(out, fitted(s.loginName, 8) + ' ' + fitted(s.section, 4) + ' ',
                       verbsToPractiseText(s));
+        writeWhenLarge(out, write);
     }
     if (!any) out += "  " + std::string(tr("none.")) + "\n";
 }
 
 }  // namespace
 
-std::string renderText(const ClassReport& report) {
+std::string renderText(const ClassReport& report) { return wholeOutput(renderText, report); }
+
+void renderText(const ClassReport& report, const ReportWriter& write) {
     std::string out;
     const std::size_t count = report.students().size();
     out += fill(trn("Class report: {1} student", "Class report: {1} students", count),
@@ -227,7 +231,7 @@ std::string renderText(const ClassReport& report) {
                "\n";
     }
     out += "\n";
-    appendStudents(out, report);
+    appendStudents(out, report, write);
 
     int finished = 0;
     for (const StudentRow& s : report.students()) finished += s.stopped ? 0 : 1;
@@ -241,14 +245,15 @@ std::string renderText(const ClassReport& report) {
         out += '\n';
         appendAverages(out, report);
     }
-    if (count == 0) return out;
-    out += "\n" +
-           fill(tr("Hardest verbs are ranked among those at least {1} students answered."),
-                {std::to_string(report.studentsToRank())}) +
-           "\n";
-    for (const Question question : kQuestions) appendHardest(out, report, question);
-    appendToPractise(out, report);
-    return out;
+    if (count > 0) {
+        out += "\n" +
+               fill(tr("Hardest verbs are ranked among those at least {1} students answered."),
+                    {std::to_string(report.studentsToRank())}) +
+               "\n";
+        for (const Question question : kQuestions) appendHardest(out, report, question);
+        appendToPractise(out, report, write);
+    }
+    write(out);
 }
 
 }  // namespace zafirek
