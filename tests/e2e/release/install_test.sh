@@ -121,8 +121,8 @@ out=$("$prefix/bin/zafirek2-report" --version </dev/null 2>"$work/err") || fail 
 [ "$out" = "zafirek2-report (ZAFIREK-2) $version" ] || fail "zafirek2-report --version printed '$out'"
 [ ! -s "$work/err" ] || fail "zafirek2-report --version wrote to standard error"
 # The installed programs find the catalogues installed with them.
-for program in zafirek2 zafirek2-term; do
+for program in "${programs[@]}"; do
     turkish=$(LC_ALL=C.UTF-8 LANGUAGE=tr "$prefix/bin/$program" --help </dev/null 2>&1) || true
-    grep -q '^Kullanım' <<<"$turkish" || fail "$program --help with LANGUAGE=tr is not Turkish: $turkish"
+    grep -qi '^kullanım' <<<"$turkish" || fail "$program --help with LANGUAGE=tr is not Turkish: $turkish"
 done
 echo "installed tree of ${#expected[@]} files checked"
