@@ -289,8 +289,9 @@ TEST_F(ReportFolder, TheProgramExitsWithTheStatusAndLines) {
     put("!CSTUDE.ZF2", playedFile("STUDENT1", "OPC", 3));
     put("!DBAD.ZF2", "x");
     const auto runProgram = [&](const std::string& args, std::string& err) {
-        const std::string command = std::string(ZAFIREK_REPORT_PROGRAM) + " " + args + " 2>" +
-                                    path("err.txt") + " >/dev/null";
+        // In English whatever the locale: the Turkish has a test of its own.
+        const std::string command = "LANGUAGE=en " + std::string(ZAFIREK_REPORT_PROGRAM) + " " +
+                                    args + " 2>" + path("err.txt") + " >/dev/null";
         const int status = std::system(command.c_str());
         std::ifstream in(path("err.txt"));
         err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
