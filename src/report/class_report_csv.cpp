@@ -105,15 +105,23 @@ std::string column(const char* name) {
 std::string yesNo(bool yes) { return column(yes ? tr("yes") : tr("no")); }
 
 // "OTHER wrong, ED right": the option labels in order, with their verdicts.
-void picksText(const std::vector<Pick>& picks, CategorySet set, std::string& text) {
+// The verdicts' words, looked up once for the many rows.
+struct VerdictWords {
+    std::string right = tr("right");
+    std::string wrong = tr("wrong");
+    std::string open = tr("(stopped before the verdict)");
+};
+
+void picksText(const std::vector<Pick>& picks, CategorySet set, const VerdictWords& words,
+               std::string& text) {
     text.clear();
     for (const Pick& p : picks) {
         if (!text.empty()) text += ", ";
         text += categoryLabel(set, p.option);
         text += ' ';
-        text += p.verdict == Verdict::Right   ? tr("right")
-                : p.verdict == Verdict::Wrong ? tr("wrong")
-                                              : tr("(stopped before the verdict)");
+        text += p.verdict == Verdict::Right   ? words.right
+                : p.verdict == Verdict::Wrong ? words.wrong
+                                              : words.open;
     }
 }
 
@@ -221,6 +229,7 @@ void renderAnswersCsv(const ClassReport& report,
     const std::string empty = tr("(empty)");
     const std::string yes = yesNo(true);
     const std::string no = yesNo(false);
+    const VerdictWords verdicts;
     appendRow(
         out,
         {column(trc("CSV column", "file")), column(trc("CSV column", "name")),
@@ -268,11 +277,11 @@ void renderAnswersCsv(const ClassReport& report,
             out += separator;
             out += v.complete ? yes : no;
             out += separator;
-            picksText(v.spelling, CategorySet::Spelling, text);
+            picksText(v.spelling, CategorySet::Spelling, verdicts, text);
             appendTextField(out, text, scratch);
             question(v, Question::Spelling);
             out += separator;
-            picksText(v.pronunciation, CategorySet::Pronunciation, text);
+            picksText(v.pronunciation, CategorySet::Pronunciation, verdicts, text);
             appendTextField(out, text, scratch);
             question(v, Question::Pronunciation);
             out += separator;
