@@ -7,6 +7,7 @@
 #include <string>
 
 #ifndef __EMSCRIPTEN__
+#include <langinfo.h>
 #include <libintl.h>
 #endif
 
@@ -136,9 +137,16 @@ std::string catalogueFolder(const char* programPath) {
 
 void useLocaleLanguage([[maybe_unused]] const char* programPath) {
 #ifndef __EMSCRIPTEN__
-    std::setlocale(LC_CTYPE, "");
     std::setlocale(LC_MESSAGES, "");
     bindtextdomain(kDomain, catalogueFolder(programPath).c_str());
+    // The texts in the encoding of the user's terminal, without taking the
+    // character type for the whole program: the window's input methods and
+    // the lesson keep the one they start with (the terminal takes its own).
+    const std::string before = std::setlocale(LC_CTYPE, nullptr);
+    if (std::setlocale(LC_CTYPE, "") != nullptr) {
+        bind_textdomain_codeset(kDomain, nl_langinfo(CODESET));
+        std::setlocale(LC_CTYPE, before.c_str());
+    }
 #endif
 }
 

@@ -11,9 +11,10 @@
 namespace zafirek {
 
 // Native programs: the language of LANGUAGE, LC_ALL, LC_MESSAGES and LANG, as
-// gettext chooses it; only the messages and the character type are taken from
-// the locale, so numbers and times read as before. `programPath`: argv[0],
-// whose folder may hold the catalogues of a build tree ("locale/").
+// gettext chooses it, in the encoding of the locale's character type; only the
+// messages are taken from the locale, so characters, numbers and times read as
+// before. `programPath`: argv[0], whose folder may hold the catalogues of a
+// build tree ("locale/").
 void useLocaleLanguage(const char* programPath);
 
 // The browser: the catalogue of one language, a .mo file's bytes (kept, not
