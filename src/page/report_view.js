@@ -3,6 +3,7 @@
 // where there is one, else from this browser. While the report is open,
 // keys are the report's, not the lesson's.
 import { download, zipName } from './downloads.js';
+import { readableNames } from './server_names.js';
 import { zip } from './zip.js';
 
 // `store`, `folder`: where the files are; `report`: report_module.js;
@@ -26,15 +27,24 @@ export function makeReportView(store, folder, report, showMessage, say) {
     });
   }
 
+  // The folder's files under names a teacher can read; the station's as they are.
+  function zipOf(read) {
+    return zip(read.source === 'folder' ? readableNames(read.files) : read.files);
+  }
+
   function problemText(error) {
     return error && error.message ? error.message : String(error);
   }
+
+  var opener = null;  // what had the focus before the report was shown
 
   function show(html, read) {
     var frame = byId('report-view');
     if (!frame) {
       frame = document.createElement('div');
       frame.id = 'report-view';
+      frame.setAttribute('role', 'dialog');
+      frame.setAttribute('aria-label', say('Class report'));
       frame.innerHTML = '<div id="report-bar"><button id="report-close" type="button"></button> ' +
         '<a id="report-save" href="#"></a> <a id="report-zip" href="#"></a> ' +
         '<span id="report-note"></span></div><iframe id="report-frame" sandbox="allow-scripts allow-modals"></iframe>';
@@ -47,6 +57,9 @@ export function makeReportView(store, folder, report, showMessage, say) {
         frame.hidden = true;
         view.isOpen = false;
         byId('report-frame').srcdoc = '';
+        // The keyboard goes back where it came from.
+        if (opener && document.contains(opener)) opener.focus({ preventScroll: true });
+        opener = null;
       };
     }
     var one = read.files.length === 1;
@@ -61,11 +74,13 @@ export function makeReportView(store, folder, report, showMessage, say) {
     };
     byId('report-zip').onclick = function (event) {
       event.preventDefault();
-      download(zip(read.files), zipName(read.source));
+      download(zipOf(read), zipName(read.source));
     };
     byId('report-frame').srcdoc = html;
+    if (!view.isOpen) opener = document.activeElement;
     frame.hidden = false;
     view.isOpen = true;
+    byId('report-close').focus({ preventScroll: true });
   }
 
   view.open = function () {
@@ -84,7 +99,7 @@ export function makeReportView(store, folder, report, showMessage, say) {
     showMessage(say('Reading the score files…'));
     filesForReport().then(function (read) {
       showMessage(read.problems.length ? say('Not read: {1}', read.problems.join('; ')) : '');
-      download(zip(read.files), zipName(read.source));
+      download(zipOf(read), zipName(read.source));
     }).catch(function (error) {
       showMessage(problemText(error));
     });

@@ -12,6 +12,7 @@ var catalogues = {
     'Tap the screen for a key; where the lesson wants letters, a tap opens the keyboard. Teacher: hold a finger on the top right corner of the screen for 3 seconds to stop the lesson (F10).':
       'Bir tuş için ekrana dokunun; ders harf istediğinde bir dokunuş klavyeyi açar. Öğretmen: dersi durdurmak için (F10) parmağınızı ekranın sağ üst köşesinde 3 saniye tutun.',
     'Keys for the lesson': 'Dersin tuşları',
+    'Lesson screen': 'Ders ekranı',
     'The lesson has ended.': 'Ders bitti.',
     'Start again': 'Yeniden başlat',
     ' sent': ' gönderildi',
@@ -40,7 +41,15 @@ var catalogues = {
       '{1} sınıf klasörü tarafından reddedildi ({2}). Bu tarayıcıda saklanıyor.',
     '{1} was refused by the class folder ({2}). It is kept in this browser ({3} files wait).':
       '{1} sınıf klasörü tarafından reddedildi ({2}). Bu tarayıcıda saklanıyor ({3} dosya bekliyor).',
-    'the class folder asks for a login ({1})': 'sınıf klasörü giriş istiyor ({1})',
+    'login needed: the class folder asks for one ({1}), and stations send without one':
+      'giriş gerekli: sınıf klasörü giriş istiyor ({1}), istasyonlar ise girişsiz gönderir',
+    'the server sent it elsewhere (a redirect), so it was not stored':
+      'sunucu onu başka yere yönlendirdi, bu yüzden saklanmadı',
+    'the server answered {1} with a web page, which does not say it stored the file':
+      'sunucu {1} yanıtını bir web sayfasıyla verdi; bu, dosyayı sakladığını söylemiyor',
+    'the server answered {1}, which does not say it stored the file':
+      'sunucu {1} yanıtını verdi; bu, dosyayı sakladığını söylemiyor',
+    'the class folder answered HTTP 412 for {1} names in a row': 'sınıf klasörü art arda {1} ad için HTTP 412 yanıtını verdi',
     'the server answered {1}': 'sunucu {1} yanıtını verdi',
     'this computer is offline': 'bu bilgisayar çevrim dışı',
     'the server cannot be reached': 'sunucuya ulaşılamıyor',
