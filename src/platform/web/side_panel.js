@@ -137,6 +137,7 @@ var ZafirekSide = (function () {
     if (window.visualViewport) window.visualViewport.addEventListener('resize', function () { requestAnimationFrame(side.place); });
     if (typeof ResizeObserver === 'function') new ResizeObserver(function () { side.place(); }).observe(byId('screen'));
     wireControls();
+    keepOnEveryWayOut();
     var opened = ZafirekStore.open().then(function (kept) {
       var note = byId('storage-note');
       if (!kept) {
@@ -171,6 +172,29 @@ var ZafirekSide = (function () {
       return error || new Error('not kept');
     });
   };
+
+  // Every way out keeps the lesson so far: hidden (a phone may never show the
+  // page again), closed, reloaded, navigated away or frozen. While answers
+  // are in no save, the browser asks before the page goes.
+  function keepOnEveryWayOut() {
+    ZafirekPage.onkept = function (name, bytes) {
+      side.keep(name, bytes).then(function (error) {
+        if (error) side.offerUnkept(name, bytes);
+      });
+    };
+    var keepNow = function () { ZafirekPage.keepLesson(); };
+    document.addEventListener('visibilitychange', function () {
+      if (document.visibilityState === 'hidden') keepNow();
+    });
+    window.addEventListener('pagehide', keepNow);
+    document.addEventListener('freeze', keepNow);
+    window.addEventListener('beforeunload', function (event) {
+      keepNow();
+      if (!ZafirekPage.unsavedAnswers()) return;
+      event.preventDefault();
+      event.returnValue = '';
+    });
+  }
 
   // The store failed: the file is still offered from the page's memory.
   side.offerUnkept = function (name, bytes) {

@@ -37,6 +37,21 @@ mergeInto(LibraryManager.library, {
       } catch (e) { /* as it was */ }
     },
 
+    saving: false,  // a save of the lesson is on its way to the store
+    onkept: null,   // the page's taker of the lesson so far: (name, bytes)
+
+    // Hands the lesson so far to onkept at once, while the program waits; false
+    // when there was nothing new to keep. A save on its way holds it all already.
+    keepLesson: function () {
+      if (ZafirekPage.saving || typeof _zafirek_keep_lesson !== 'function') return false;
+      return _zafirek_keep_lesson() !== 0;
+    },
+
+    // True while closing the page would lose answers: the lesson asks before it goes.
+    unsavedAnswers: function () {
+      return typeof _zafirek_unsaved_answers === 'function' && _zafirek_unsaved_answers() !== 0;
+    },
+
     storageError: function (error) {
       var name = error && (error.name || (error.target && error.target.error && error.target.error.name));
       return name === 'QuotaExceededError' ? {{{ cDefine('ENOSPC') }}} : {{{ cDefine('EIO') }}};
@@ -181,7 +196,9 @@ mergeInto(LibraryManager.library, {
         wakeUp({{{ cDefine('EIO') }}});
         return;
       }
+      ZafirekPage.saving = true;
       ZafirekSide.keep(name, bytes).then(function (error) {
+        ZafirekPage.saving = false;
         if (error) {
           ZafirekSide.offerUnkept(name, bytes);  // the scores are never lost
           wakeUp(ZafirekPage.storageError(error));
@@ -190,6 +207,12 @@ mergeInto(LibraryManager.library, {
         }
       });
     });
+  },
+
+  zafirek_kept__deps: ['$ZafirekPage'],
+  zafirek_kept: function (namePointer, bytesPointer, size) {
+    var bytes = HEAPU8.slice(bytesPointer, bytesPointer + size);
+    if (ZafirekPage.onkept) ZafirekPage.onkept(UTF8ToString(namePointer), bytes);
   },
 
   // 0 when the page exists beside this one. A page opened from a disk cannot
