@@ -15,7 +15,9 @@ mergeInto(LibraryManager.library, {
     unlockAudio: function () {
       if (ZafirekPage.audio) {
         // A resume refused for want of a gesture is tried again from this key.
-        if (ZafirekPage.lastTone && ZafirekPage.audio.state === 'suspended') ZafirekPage.audioCall('resume');
+        if ((ZafirekPage.lastTone || ZafirekPage.tonesWaiting > 0) && ZafirekPage.audio.state === 'suspended') {
+          ZafirekPage.audioCall('resume');
+        }
         return;
       }
       try {
@@ -29,12 +31,59 @@ mergeInto(LibraryManager.library, {
       if (!ZafirekPage.lastTone) ZafirekPage.audioCall('suspend');
     },
 
-    // suspend or resume; a refusal leaves the context as it is.
+    resting: false,      // a suspend was asked for and no resume since
+    tonesWaiting: 0,     // tones queued until the context runs
+    toneQueue: null,     // the last of them, a promise
+
+    // Resolves once `audio` runs (a resume may wait for the next gesture).
+    running: function (audio) {
+      if (audio.state === 'running') return Promise.resolve();
+      return new Promise(function (resolve) {
+        var check = function () {
+          if (audio.state !== 'running') return;
+          audio.removeEventListener('statechange', check);
+          resolve();
+        };
+        audio.addEventListener('statechange', check);
+      });
+    },
+
+    // The tone on the clock it plays on. The audio thread renders ahead of
+    // currentTime by up to two of its buffers (baseLatency each): a start
+    // scheduled for "now" would begin late and be cut short at its stop.
+    scheduleTone: function (audio, toneHz, durationSeconds) {
+      var ahead = 2 * (audio.baseLatency || 0.01) + 128 / audio.sampleRate;
+      var start = Math.max(audio.currentTime + ahead, ZafirekPage.toneEndSeconds);
+      var oscillator = audio.createOscillator();
+      var gain = audio.createGain();
+      oscillator.type = 'square';
+      oscillator.frequency.value = toneHz;
+      gain.gain.value = 0.08;  // a square wave at full scale is painful in headphones
+      oscillator.connect(gain);
+      gain.connect(audio.destination);
+      oscillator.onended = function () {
+        if (ZafirekPage.lastTone !== oscillator || ZafirekPage.tonesWaiting > 0) return;  // another tone follows
+        ZafirekPage.lastTone = null;
+        ZafirekPage.audioCall('suspend');
+      };
+      oscillator.start(start);
+      oscillator.stop(start + durationSeconds);
+      ZafirekPage.toneEndSeconds = start + durationSeconds;
+      ZafirekPage.lastTone = oscillator;
+    },
+
+    // suspend or resume; a refusal leaves the context as it is. Resolves
+    // when done, rejects when refused.
     audioCall: function (method) {
+      ZafirekPage.resting = method === 'suspend';
+      var done;
       try {
-        var done = ZafirekPage.audio[method]();
-        if (done && done.catch) done.catch(function () {});
-      } catch (e) { /* as it was */ }
+        done = Promise.resolve(ZafirekPage.audio[method]());
+      } catch (e) {
+        done = Promise.reject(e);
+      }
+      done.catch(function () {});
+      return done;
     },
 
     saving: false,  // a save of the lesson is on its way to the store
@@ -119,26 +168,22 @@ mergeInto(LibraryManager.library, {
   zafirek_tone: function (toneHz, durationSeconds) {
     var audio = ZafirekPage.audio;
     if (!audio) return;  // before the first key: silent
-    // Refused only where the browser wants a fresh gesture; the next key brings one.
-    if (audio.state !== 'running') ZafirekPage.audioCall('resume');
-    // A resting context's clock stands still, so the tone starts when the sound does.
-    var start = Math.max(audio.currentTime, ZafirekPage.toneEndSeconds);
-    var oscillator = audio.createOscillator();
-    var gain = audio.createGain();
-    oscillator.type = 'square';
-    oscillator.frequency.value = toneHz;
-    gain.gain.value = 0.08;  // a square wave at full scale is painful in headphones
-    oscillator.connect(gain);
-    gain.connect(audio.destination);
-    oscillator.onended = function () {
-      if (ZafirekPage.lastTone !== oscillator) return;  // another tone follows
-      ZafirekPage.lastTone = null;
-      ZafirekPage.audioCall('suspend');
-    };
-    oscillator.start(start);
-    oscillator.stop(start + durationSeconds);
-    ZafirekPage.toneEndSeconds = start + durationSeconds;
-    ZafirekPage.lastTone = oscillator;
+    var play = function () { ZafirekPage.scheduleTone(audio, toneHz, durationSeconds); };
+    if (audio.state === 'running' && !ZafirekPage.resting && ZafirekPage.tonesWaiting === 0) {
+      play();
+      return;
+    }
+    // A resting context's clock tells nothing of when the sound will start:
+    // the tone is scheduled once it runs. Refused only where the browser
+    // wants a fresh gesture; the next key brings one. Tones keep their order.
+    ZafirekPage.tonesWaiting++;
+    var resumed = ZafirekPage.audioCall('resume');
+    ZafirekPage.toneQueue = (ZafirekPage.toneQueue || Promise.resolve()).then(function () {
+      return resumed.then(null, function () { return ZafirekPage.running(audio); });
+    }).then(function () {
+      ZafirekPage.tonesWaiting--;
+      play();
+    });
   },
 
   zafirek_wake__deps: ['$ZafirekPage'],

@@ -48,8 +48,9 @@ export async function launchPiped({ profile = null } = {}) {
     return () => listeners.delete(listener);
   };
 
-  // A new tab in the browser's window (the tab shown before it is hidden).
-  async function openTab(url) {
+  // A new tab in front in the browser's window, with `initScript` (source text)
+  // run in every document it loads before the document's own scripts.
+  async function openTab(url, initScript = null) {
     const { targetId } = await send('Target.createTarget', { url: 'about:blank', newWindow: false, background: false });
     const { sessionId } = await send('Target.attachToTarget', { targetId, flatten: true });
     const dialogs = [];
@@ -59,14 +60,18 @@ export async function launchPiped({ profile = null } = {}) {
       send('Page.handleJavaScriptDialog', { accept: true }, sessionId).catch(() => {});
     });
     await send('Page.enable', {}, sessionId);
+    if (initScript) await send('Page.addScriptToEvaluateOnNewDocument', { source: initScript }, sessionId);
     const tab = makeTab(send, targetId, sessionId, dialogs);
     await tab.goto(url);
     return tab;
   }
 
+  // The browser ends as when its window is closed, so that its profile is written out.
   async function close() {
-    chrome.kill();
+    send('Browser.close').catch(() => {});
+    const timer = setTimeout(() => chrome.kill('SIGKILL'), 10_000);
     await exited;
+    clearTimeout(timer);
     if (!profile) rmSync(dir, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
   }
   return { send, openTab, close, profile: dir };
@@ -112,9 +117,19 @@ function makeTab(send, targetId, sessionId, dialogs) {
       call('Page.crash').catch(() => {});  // never answered: the page is gone
       await send('Target.closeTarget', { targetId });
     },
+    // Navigates and waits for the new document; the old one is marked so as not to be taken for it.
     async goto(url) {
+      await tab.evaluate(() => { window.zafirekLeft = true; }).catch(() => {});
       await call('Page.navigate', { url });
-      await tab.waitFor(() => document.readyState === 'complete', undefined, `${url} to load`);
+      await tab.loaded(url);
+    },
+    async loaded(what = 'the page') {
+      await tab.waitFor(() => !window.zafirekLeft && document.readyState === 'complete', undefined, `${what} to load`);
+    },
+    async reload() {
+      await tab.evaluate(() => { window.zafirekLeft = true; });
+      await call('Page.reload');
+      await tab.loaded('the reload');
     },
     keys: {
       type: async (text) => { for (const ch of text) await typeChar(ch); },
