@@ -1,7 +1,9 @@
-// The page side of the browser back end. The waits suspend the program with
-// ASYNCIFY and resume it from a timer, a key or the browser's storage.
+// The page side of the browser back end: it moves the lesson's pixels, keys,
+// tones and files to and from the browser. The waits suspend the program with
+// ASYNCIFY and resume it from a timer, a key or the browser's storage. The
+// page itself (src/page/) is reached only through its root, ZafirekPage.
 mergeInto(LibraryManager.library, {
-  $ZafirekPage: {
+  $ZafirekHost: {
     audio: null,
     toneEndSeconds: 0,
     lastTone: null,  // the oscillator queued last, while it has not ended
@@ -13,22 +15,22 @@ mergeInto(LibraryManager.library, {
     // context. It rests (suspended) whenever no tone is queued, so that a
     // waiting page runs no audio stream; a tone resumes it.
     unlockAudio: function () {
-      if (ZafirekPage.audio) {
+      if (ZafirekHost.audio) {
         // A resume refused for want of a gesture is tried again from this key.
-        if ((ZafirekPage.lastTone || ZafirekPage.tonesWaiting > 0) && ZafirekPage.audio.state === 'suspended') {
-          ZafirekPage.audioCall('resume');
+        if ((ZafirekHost.lastTone || ZafirekHost.tonesWaiting > 0) && ZafirekHost.audio.state === 'suspended') {
+          ZafirekHost.audioCall('resume');
         }
         return;
       }
       try {
         var Context = window.AudioContext || window.webkitAudioContext;
         if (!Context) return;
-        ZafirekPage.audio = new Context();
+        ZafirekHost.audio = new Context();
       } catch (e) {
-        ZafirekPage.audio = null;  // no sound is better than no lesson
+        ZafirekHost.audio = null;  // no sound is better than no lesson
         return;
       }
-      if (!ZafirekPage.lastTone) ZafirekPage.audioCall('suspend');
+      if (!ZafirekHost.lastTone) ZafirekHost.audioCall('suspend');
     },
 
     resting: false,      // a suspend was asked for and no resume since
@@ -53,7 +55,7 @@ mergeInto(LibraryManager.library, {
     // scheduled for "now" would begin late and be cut short at its stop.
     scheduleTone: function (audio, toneHz, durationSeconds) {
       var ahead = 2 * (audio.baseLatency || 0.01) + 128 / audio.sampleRate;
-      var start = Math.max(audio.currentTime + ahead, ZafirekPage.toneEndSeconds);
+      var start = Math.max(audio.currentTime + ahead, ZafirekHost.toneEndSeconds);
       var oscillator = audio.createOscillator();
       var gain = audio.createGain();
       oscillator.type = 'square';
@@ -62,23 +64,23 @@ mergeInto(LibraryManager.library, {
       oscillator.connect(gain);
       gain.connect(audio.destination);
       oscillator.onended = function () {
-        if (ZafirekPage.lastTone !== oscillator || ZafirekPage.tonesWaiting > 0) return;  // another tone follows
-        ZafirekPage.lastTone = null;
-        ZafirekPage.audioCall('suspend');
+        if (ZafirekHost.lastTone !== oscillator || ZafirekHost.tonesWaiting > 0) return;  // another tone follows
+        ZafirekHost.lastTone = null;
+        ZafirekHost.audioCall('suspend');
       };
       oscillator.start(start);
       oscillator.stop(start + durationSeconds);
-      ZafirekPage.toneEndSeconds = start + durationSeconds;
-      ZafirekPage.lastTone = oscillator;
+      ZafirekHost.toneEndSeconds = start + durationSeconds;
+      ZafirekHost.lastTone = oscillator;
     },
 
     // suspend or resume; a refusal leaves the context as it is. Resolves
     // when done, rejects when refused.
     audioCall: function (method) {
-      ZafirekPage.resting = method === 'suspend';
+      ZafirekHost.resting = method === 'suspend';
       var done;
       try {
-        done = Promise.resolve(ZafirekPage.audio[method]());
+        done = Promise.resolve(ZafirekHost.audio[method]());
       } catch (e) {
         done = Promise.reject(e);
       }
@@ -87,75 +89,36 @@ mergeInto(LibraryManager.library, {
     },
 
     saving: false,  // a save of the lesson is on its way to the store
-    onkept: null,   // the page's taker of the lesson so far: (name, bytes)
-
-    // Hands the lesson so far to onkept at once, while the program waits; false
-    // when there was nothing new to keep. A save on its way holds it all already.
-    keepLesson: function () {
-      if (ZafirekPage.saving || typeof _zafirek_keep_lesson !== 'function') return false;
-      return _zafirek_keep_lesson() !== 0;
-    },
-
-    // True while closing the page would lose answers: the lesson asks before it goes.
-    unsavedAnswers: function () {
-      return typeof _zafirek_unsaved_answers === 'function' && _zafirek_unsaved_answers() !== 0;
-    },
 
     storageError: function (error) {
       var name = error && (error.name || (error.target && error.target.error && error.target.error.name));
       return name === 'QuotaExceededError' ? {{{ cDefine('ENOSPC') }}} : {{{ cDefine('EIO') }}};
     },
 
-    // The class report of `files` ({name, bytes: Uint8Array} each) as one
-    // HTML page, by the same reader and page as zafirek2-report. The report
-    // is a module of its own, loaded at its first use: the lesson's download
-    // stays the lesson's.
-    reportHtml: function (files) {
-      return ZafirekPage.reportModule().then(function (report) {
-        var encoder = new TextEncoder();
-        files.forEach(function (file) {
-          var nameBytes = encoder.encode(file.name);
-          var at = report._zafirek_report_buffer(nameBytes.length + file.bytes.length);
-          report.HEAPU8.set(nameBytes, at);
-          report.HEAPU8.set(file.bytes, at + nameBytes.length);
-          report._zafirek_report_add(nameBytes.length);
-        });
-        return report.UTF8ToString(report._zafirek_report_html());
-      });
-    },
-
-    reportModule: function () {
-      if (!ZafirekPage.reportLoading) {
-#if SINGLE_FILE
-        // The single-file page carries the module's script within itself.
-        var factory = Promise.resolve(ZafirekReportModule);
-#else
-        var factory = new Promise(function (resolve, reject) {
-          var script = document.createElement('script');
-          script.src = new URL('zafirek2-report.js', location.href).href;
-          script.onload = function () { resolve(window.ZafirekReportModule); };
-          script.onerror = function () { reject(new Error('the class report could not be loaded')); };
-          document.head.appendChild(script);
-        });
-#endif
-        ZafirekPage.reportLoading = factory.then(function (makeModule) { return makeModule(); });
-        // A failed load (offline before it was ever kept) is tried again next time.
-        ZafirekPage.reportLoading.catch(function () { ZafirekPage.reportLoading = null; });
+    // Calls `work(pointer)` with `text` as a C string on the stack.
+    withCString: function (text, work) {
+      var top = stackSave();
+      try {
+        var size = lengthBytesUTF8(text) + 1;
+        var at = stackAlloc(size);
+        stringToUTF8(text, at, size);
+        return work(at);
+      } finally {
+        stackRestore(top);
       }
-      return ZafirekPage.reportLoading;
     },
   },
 
-  zafirek_present__deps: ['$ZafirekPage'],
+  zafirek_present__deps: ['$ZafirekHost'],
   zafirek_present: function (rgba) {
     var canvas = document.getElementById('screen');
-    if (!ZafirekPage.image) {
-      ZafirekPage.context = canvas.getContext('2d', { alpha: false });
-      ZafirekPage.image = ZafirekPage.context.createImageData(320, 200);
+    if (!ZafirekHost.image) {
+      ZafirekHost.context = canvas.getContext('2d', { alpha: false });
+      ZafirekHost.image = ZafirekHost.context.createImageData(320, 200);
     }
-    ZafirekPage.image.data.set(HEAPU8.subarray(rgba, rgba + 320 * 200 * 4));
-    ZafirekPage.context.putImageData(ZafirekPage.image, 0, 0);
-    var stats = ZafirekPage.stats;
+    ZafirekHost.image.data.set(HEAPU8.subarray(rgba, rgba + 320 * 200 * 4));
+    ZafirekHost.context.putImageData(ZafirekHost.image, 0, 0);
+    var stats = ZafirekHost.stats;
     stats.lastFrameMs = performance.now();
     if (stats.firstFrameMs < 0) stats.firstFrameMs = stats.lastFrameMs;
     stats.frames++;
@@ -164,37 +127,37 @@ mergeInto(LibraryManager.library, {
     window.zafirekStats = stats;
   },
 
-  zafirek_tone__deps: ['$ZafirekPage'],
+  zafirek_tone__deps: ['$ZafirekHost'],
   zafirek_tone: function (toneHz, durationSeconds) {
-    var audio = ZafirekPage.audio;
+    var audio = ZafirekHost.audio;
     if (!audio) return;  // before the first key: silent
-    var play = function () { ZafirekPage.scheduleTone(audio, toneHz, durationSeconds); };
-    if (audio.state === 'running' && !ZafirekPage.resting && ZafirekPage.tonesWaiting === 0) {
+    var play = function () { ZafirekHost.scheduleTone(audio, toneHz, durationSeconds); };
+    if (audio.state === 'running' && !ZafirekHost.resting && ZafirekHost.tonesWaiting === 0) {
       play();
       return;
     }
     // A resting context's clock tells nothing of when the sound will start:
     // the tone is scheduled once it runs. Refused only where the browser
     // wants a fresh gesture; the next key brings one. Tones keep their order.
-    ZafirekPage.tonesWaiting++;
-    var resumed = ZafirekPage.audioCall('resume');
-    ZafirekPage.toneQueue = (ZafirekPage.toneQueue || Promise.resolve()).then(function () {
-      return resumed.then(null, function () { return ZafirekPage.running(audio); });
+    ZafirekHost.tonesWaiting++;
+    var resumed = ZafirekHost.audioCall('resume');
+    ZafirekHost.toneQueue = (ZafirekHost.toneQueue || Promise.resolve()).then(function () {
+      return resumed.then(null, function () { return ZafirekHost.running(audio); });
     }).then(function () {
-      ZafirekPage.tonesWaiting--;
+      ZafirekHost.tonesWaiting--;
       play();
     });
   },
 
-  zafirek_wake__deps: ['$ZafirekPage'],
+  zafirek_wake__deps: ['$ZafirekHost'],
   zafirek_wake: function () {
-    ZafirekPage.unlockAudio();
-    var waker = ZafirekPage.waker;
+    ZafirekHost.unlockAudio();
+    var waker = ZafirekHost.waker;
     // Resume after the key handler has returned to the browser.
     if (waker) Promise.resolve().then(waker);
   },
 
-  zafirek_wait__deps: ['$ZafirekPage'],
+  zafirek_wait__deps: ['$ZafirekHost'],
   zafirek_wait: function (milliseconds) {
     return Asyncify.handleSleep(function (wakeUp) {
       var done = false;
@@ -203,20 +166,20 @@ mergeInto(LibraryManager.library, {
         if (done) return;
         done = true;
         if (timer !== null) clearTimeout(timer);
-        ZafirekPage.waker = null;
+        ZafirekHost.waker = null;
         wakeUp();
       }
-      ZafirekPage.waker = finish;
+      ZafirekHost.waker = finish;
       if (milliseconds >= 0) timer = setTimeout(finish, milliseconds);
     });
   },
 
-  // Opens the browser's store of score files; the files themselves live in
-  // side_panel.js and page_storage.js, one record each.
-  zafirek_mount_scores__deps: ['$ZafirekPage', '$FS'],
+  // Opens the browser's store of score files; the page keeps the files
+  // themselves, one record each.
+  zafirek_mount_scores__deps: ['$ZafirekHost', '$FS'],
   zafirek_mount_scores: function (dirPointer) {
     var dir = UTF8ToString(dirPointer);
-    window.addEventListener('keydown', ZafirekPage.unlockAudio, true);
+    window.addEventListener('keydown', ZafirekHost.unlockAudio, true);
     return Asyncify.handleSleep(function (wakeUp) {
       try {
         FS.mkdir(dir);
@@ -224,12 +187,36 @@ mergeInto(LibraryManager.library, {
         wakeUp({{{ cDefine('EIO') }}});
         return;
       }
-      ZafirekSide.start().then(function () { wakeUp(0); }, function () { wakeUp(0); });
+      ZafirekPage.start({
+        scoreDir: dir,
+        isScoreName: function (name) {
+          return ZafirekHost.withCString(name, function (at) { return _zafirek_is_score_name(at) !== 0; });
+        },
+        forget: function (name) {
+          try { FS.unlink(dir + '/' + name); } catch (e) { /* not in this tab's memory */ }
+        },
+        // The lesson so far to the page's keep, at once, while the program
+        // waits; false when there was nothing new. A save on its way holds
+        // it all already.
+        keepLesson: function () {
+          return !ZafirekHost.saving && _zafirek_keep_lesson() !== 0;
+        },
+        // True while closing the page would lose answers.
+        unsavedAnswers: function () {
+          return _zafirek_unsaved_answers() !== 0;
+        },
+#if SINGLE_FILE
+        // The single-file page carries the report's module within itself.
+        report: ZafirekReportModule,
+#else
+        report: null,
+#endif
+      }).then(function () { wakeUp(0); }, function () { wakeUp(0); });
     });
   },
 
   // Keeps the file the lesson has just written, as its own record.
-  zafirek_store_score__deps: ['$ZafirekPage', '$FS'],
+  zafirek_store_score__deps: ['$ZafirekHost', '$FS'],
   zafirek_store_score: function (dirPointer, namePointer) {
     var dir = UTF8ToString(dirPointer);
     var name = UTF8ToString(namePointer);
@@ -241,23 +228,38 @@ mergeInto(LibraryManager.library, {
         wakeUp({{{ cDefine('EIO') }}});
         return;
       }
-      ZafirekPage.saving = true;
-      ZafirekSide.keep(name, bytes).then(function (error) {
-        ZafirekPage.saving = false;
-        if (error) {
-          ZafirekSide.offerUnkept(name, bytes);  // the scores are never lost
-          wakeUp(ZafirekPage.storageError(error));
-        } else {
-          wakeUp(0);
-        }
+      ZafirekHost.saving = true;
+      ZafirekPage.keep(name, bytes).then(function (error) {
+        ZafirekHost.saving = false;
+        wakeUp(error ? ZafirekHost.storageError(error) : 0);
       });
     });
   },
 
-  zafirek_kept__deps: ['$ZafirekPage'],
+  // The lesson so far, handed over by zafirek_keep_lesson: kept as a save is.
   zafirek_kept: function (namePointer, bytesPointer, size) {
-    var bytes = HEAPU8.slice(bytesPointer, bytesPointer + size);
-    if (ZafirekPage.onkept) ZafirekPage.onkept(UTF8ToString(namePointer), bytes);
+    ZafirekPage.keep(UTF8ToString(namePointer), HEAPU8.slice(bytesPointer, bytesPointer + size));
+  },
+
+  // The page's own keys (taps, the device keyboard's text, the teacher's
+  // gesture) go the way of a keydown of that key.
+  zafirek_touch_start__deps: ['$ZafirekHost'],
+  zafirek_touch_start: function () {
+    ZafirekPage.startTouch(function (key) {
+      return ZafirekHost.withCString(key, function (at) { return _zafirek_page_key(at) !== 0; });
+    });
+  },
+
+  zafirek_expect_input: function (kind) {
+    ZafirekPage.expectInput(kind);
+  },
+
+  zafirek_offline_start: function () {
+#if SINGLE_FILE
+    ZafirekPage.startOffline(true);
+#else
+    ZafirekPage.startOffline(false);
+#endif
   },
 
   // 0 when the page exists beside this one. A page opened from a disk cannot

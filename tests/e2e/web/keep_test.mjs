@@ -97,7 +97,7 @@ try {
       assert.ok(expected, 'no expected file');
       const { browser, tab } = await answeredLesson();
       try {
-        assert.equal(await tab.evaluate(() => ZafirekPage.unsavedAnswers()), true);
+        assert.equal(await tab.evaluate(() => ZafirekPage.test.unsavedAnswers()), true);
         const next = await leave(browser, tab);
         await waitForScreen(next, tool, screenHas('PRESS S TO START THE LESSON'), 'the title screen on the next visit');
         await keptAndSent(next, expected);
@@ -105,7 +105,7 @@ try {
         const prompted = tab.dialogs.filter((type) => type === 'beforeunload').length > 0;
         assert.equal(prompted, way === 'a reload' || way === 'a navigation away and back', `prompted: ${tab.dialogs}`);
         // At the title nothing asks before leaving.
-        assert.equal(await next.evaluate(() => ZafirekPage.unsavedAnswers()), false);
+        assert.equal(await next.evaluate(() => ZafirekPage.test.unsavedAnswers()), false);
         const dialogsBefore = next.dialogs.length;
         await next.reload();
         assert.equal(next.dialogs.length, dialogsBefore, 'a prompt at the title');
@@ -120,8 +120,8 @@ try {
         await tab.keys.f10();
         await waitForScreen(tab, tool, teacherMenu, "the teacher's menu");
         await until(async () => (await browserRecords(tab)).files[FILE], 'the save');
-        assert.equal(await tab.evaluate(() => ZafirekPage.unsavedAnswers()), false);
-        assert.equal(await tab.evaluate(() => ZafirekPage.keepLesson()), false, 'kept again with nothing new');
+        assert.equal(await tab.evaluate(() => ZafirekPage.test.unsavedAnswers()), false);
+        assert.equal(await tab.evaluate(() => ZafirekPage.test.keepLesson()), false, 'kept again with nothing new');
         await tab.reload();
         assert.deepEqual(tab.dialogs, []);
       } finally {
