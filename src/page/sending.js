@@ -29,9 +29,15 @@ export function makeSender(folder, store) {
     if (sender.onstatus) sender.onstatus({ state: state, text: text, name: name || '' });
   }
 
-  function waitingText(name, why, count) {
-    var others = count > 1 ? ' (' + count + ' files wait)' : '';
-    return name + ' waits to be sent to the class folder: ' + why + '. It is kept in this browser' + others + '.';
+  // Where the file is meanwhile: kept in the store, or, when the store
+  // refused it, only in this page and its download.
+  function whereText(entry, count) {
+    if (entry.unkept) return ' This browser could not keep it: download it now.';
+    return ' It is kept in this browser' + (count > 1 ? ' (' + count + ' files wait)' : '') + '.';
+  }
+
+  function waitingText(entry, why, count) {
+    return entry.name + ' waits to be sent to the class folder: ' + why + '.' + whereText(entry, count);
   }
 
   // One PUT of one queued file; resolves with what became of it.
@@ -94,23 +100,23 @@ export function makeSender(folder, store) {
 
   function describe(outcome) {
     if (!outcome.last) return;
-    var name = outcome.last.entry.name;
+    var entry = outcome.last.entry;
+    var name = entry.name;
     var result = outcome.last.result;
     if (result.sent) {
-      report('sent', name + ' has reached the class folder.', name);
+      report('sent', name + ' has reached the class folder.' + (entry.unkept ? ' This browser could not keep it.' : ''), name);
       return;
     }
     if (result.state === 'login') {
-      report('login', waitingText(name, 'the class folder asks for a login (' + httpStatus(result.status) + ')', outcome.left), name);
+      report('login', waitingText(entry, 'the class folder asks for a login (' + httpStatus(result.status) + ')', outcome.left), name);
     } else if (result.state === 'refused') {
-      report('refused', name + ' was refused by the class folder (' + httpStatus(result.status) + '). It is kept in this browser' +
-        (outcome.left > 1 ? ' (' + outcome.left + ' files wait)' : '') + '.', name);
+      report('refused', name + ' was refused by the class folder (' + httpStatus(result.status) + ').' + whereText(entry, outcome.left), name);
     } else if (result.server) {
-      report('waiting', waitingText(name, 'the server answered ' + httpStatus(result.status), outcome.left), name);
+      report('waiting', waitingText(entry, 'the server answered ' + httpStatus(result.status), outcome.left), name);
     } else if (navigator.onLine === false) {
-      report('waiting', waitingText(name, 'this computer is offline', outcome.left), name);
+      report('waiting', waitingText(entry, 'this computer is offline', outcome.left), name);
     } else {
-      report('waiting', waitingText(name, 'the server cannot be reached', outcome.left), name);
+      report('waiting', waitingText(entry, 'the server cannot be reached', outcome.left), name);
     }
   }
 

@@ -6,7 +6,7 @@ import { readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import {
-  WAIT_MS, canvasIndices, launch, options, runChecks, screenHas, screenRows, serve, waitForScreen,
+  WAIT_MS, canvasIndices, keptNames, launch, options, runChecks, screenHas, screenRows, serve, waitForScreen,
 } from './lib.mjs';
 import { typeLine } from './keyboard.mjs';
 import { sendStepKeys, stepShown, waitStep, walkSteps } from './steps.mjs';
@@ -82,9 +82,7 @@ async function stopLesson() {
   await waitForScreen(page, tool, teacherMenu, "the teacher's menu");
 }
 
-async function scoreLinks() {
-  return page.$$eval('#score-list a', (links) => links.map((a) => a.textContent));
-}
+const scoreLinks = () => keptNames(page);
 
 async function download(selector) {
   const [file] = await Promise.all([page.waitForEvent('download'), page.click(selector)]);
@@ -229,8 +227,7 @@ await runChecks([
     browser = await launch({ userDataDir: profile });
     await openPage();
     await waitForScreen(page, tool, title, 'the title screen in a new browser');
-    assert.deepEqual(await scoreLinks(), [savedName]);
-    await page.click('#kept-count');  // the list is folded until opened
+    assert.deepEqual(await scoreLinks(), [savedName]);  // the list is folded until opened
     const { name, bytes } = await download('#score-list a');
     assert.equal(name, savedName);
     assert.ok(bytes.equals(savedBytes), 'the same bytes as when saved');
@@ -239,7 +236,7 @@ await runChecks([
   ['a second student gets a second file; saving again replaces it', async () => {
     await login('AB', 'OPA');
     await stopLesson();
-    await page.waitForFunction(() => document.querySelectorAll('#score-list a').length === 2, null, { timeout: WAIT_MS });
+    await page.waitForFunction(() => document.getElementById('kept-count').textContent.startsWith('2 '), null, { timeout: WAIT_MS });
     assert.deepEqual(await scoreLinks(), ['!AAB.ZF2', savedName].sort());
     await page.evaluate(() => { document.getElementById('saved-link').dataset.earlier = 'yes'; });
     await typeLine(page, '4');
