@@ -93,7 +93,7 @@ export function makeStore(legacyDb) {
       try {
         request = factory.open(LEGACY_DB);
       } catch (e) {
-        resolve();
+        resolve(false);
         return;
       }
       var absent = false;
@@ -104,12 +104,12 @@ export function makeStore(legacyDb) {
           request.transaction.abort();
         }
       };
-      request.onerror = function () { resolve(); };
+      request.onerror = function () { resolve(absent); };  // aborted above: there was none
       request.onsuccess = function () {
         var legacy = request.result;
         if (absent || !legacy.objectStoreNames.contains(LEGACY_STORE)) {
           legacy.close();
-          resolve();
+          resolve(true);
           return;
         }
         var found = [];
@@ -130,7 +130,7 @@ export function makeStore(legacyDb) {
         transaction.oncomplete = function () {
           legacy.close();
           if (found.length === 0) {
-            resolve();
+            resolve(true);
             return;
           }
           inTransaction([FILES], 'readwrite', function (stores) {
@@ -143,9 +143,10 @@ export function makeStore(legacyDb) {
             });
           }).then(function () {
             factory.deleteDatabase(LEGACY_DB);
-          }, function () { /* kept where it was; tried again next time */ }).then(resolve);
+            return true;
+          }, function () { return false; /* kept where it was; tried again next time */ }).then(resolve);
         };
-        transaction.onerror = function () { legacy.close(); resolve(); };
+        transaction.onerror = function () { legacy.close(); resolve(false); };
       };
     });
   }
@@ -185,6 +186,7 @@ export function makeStore(legacyDb) {
       if (legacyDone()) return null;
       return moveLegacyFiles(factory);
     }).then(function (moved) {
+      if (moved) rememberLegacyDone();
       if (moved !== null) {
         // Lab profiles may be cleared under pressure; ask the browser to keep these, once.
         try {
