@@ -2,9 +2,11 @@
 // in their order, and gives each what it uses. The lesson's host
 // (web_library.js) reaches the page only through what this returns, the
 // page's one global ZafirekPage; nothing else of the page is global.
+import { build, wasmLoader as pairedWasmLoader } from './build_pair.js';
 import { folderFromSettings, makeClassFolder } from './class_folder.js';
 import { startLeaving } from './leaving.js';
 import { startOffline as startOfflinePage } from './offline.js';
+import { setRequestTimeLimit } from './http.js';
 import { makePanel } from './panel.js';
 import { makeReportModule } from './report_module.js';
 import { makeReportView } from './report_view.js';
@@ -47,6 +49,12 @@ export function startOffline(singleFile) {
   if (!singleFile) startOfflinePage();
 }
 
+// What loads the lesson's wasm (emscripten's instantiateWasm): only the one
+// of this js's build; null for the single-file page, which carries it inside.
+export function wasmLoader() {
+  return pairedWasmLoader();
+}
+
 // Keeps a file the lesson has saved; resolves with null or the store's error.
 export function keep(name, bytes) {
   return page.saving.keep(name, bytes);
@@ -65,6 +73,8 @@ export function expectInput(kind) {
 
 // For the page's tests: what they may ask and do, not the modules' fields.
 export var test = {
+  build: build,
+  setRequestTimeLimit: setRequestTimeLimit,
   retryScheduled: function () { return page.sender.retryScheduled(); },
   send: function () { return page.sender.send(); },
   save: function (name, bytes, queue) { return page.store.save(name, bytes, queue); },

@@ -3,6 +3,7 @@
 // where there is one, else from this browser. While the report is open,
 // keys are the report's, not the lesson's.
 import { download, zipName } from './downloads.js';
+import { readableNames } from './server_names.js';
 import { zip } from './zip.js';
 
 // `store`, `folder`: where the files are; `report`: report_module.js;
@@ -24,6 +25,11 @@ export function makeReportView(store, folder, report, showMessage) {
       read.source = 'folder';
       return read;
     });
+  }
+
+  // The folder's files under names a teacher can read; the station's as they are.
+  function zipOf(read) {
+    return zip(read.source === 'folder' ? readableNames(read.files) : read.files);
   }
 
   function problemText(error) {
@@ -55,7 +61,7 @@ export function makeReportView(store, folder, report, showMessage) {
     };
     byId('report-zip').onclick = function (event) {
       event.preventDefault();
-      download(zip(read.files), zipName(read.source));
+      download(zipOf(read), zipName(read.source));
     };
     byId('report-frame').srcdoc = html;
     frame.hidden = false;
@@ -78,7 +84,7 @@ export function makeReportView(store, folder, report, showMessage) {
     showMessage('Reading the score files…');
     filesForReport().then(function (read) {
       showMessage(read.problems.length ? 'Not read: ' + read.problems.join('; ') : '');
-      download(zip(read.files), zipName(read.source));
+      download(zipOf(read), zipName(read.source));
     }).catch(function (error) {
       showMessage(problemText(error));
     });

@@ -3,6 +3,11 @@
 // ASYNCIFY and resume it from a timer, a key or the browser's storage. The
 // page itself (src/page/) is reached only through its root, ZafirekPage.
 mergeInto(LibraryManager.library, {
+  // The lesson's wasm comes through the page, which loads only the one of
+  // its own build (set before the glue loads the wasm; the single-file page
+  // carries its wasm inside and has no loader).
+  $ZafirekHost__postset: 'var zafirekWasmLoader = ZafirekPage.wasmLoader(); ' +
+    'if (zafirekWasmLoader) Module["instantiateWasm"] = zafirekWasmLoader;',
   $ZafirekHost: {
     audio: null,
     toneEndSeconds: 0,

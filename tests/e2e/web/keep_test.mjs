@@ -6,12 +6,12 @@
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { lessonClock, options, runChecks, screenHas, waitForScreen } from './lib.mjs';
-import { classFolderServer, requireApache } from './apache.mjs';
+import { classFolderServer, requireServer } from './class_server.mjs';
 import { browserRecords, teacherMenu, until } from './class_folder_lib.mjs';
 import { launchPiped } from './lifecycle.mjs';
 import { walkSteps } from './steps.mjs';
 
-requireApache();
+requireServer('apache');
 const opts = options();
 const tool = opts['screen-text'];
 const verbs = execFileSync(opts['verb-table']).toString().trim().split('\n').map((line) => JSON.parse(line));

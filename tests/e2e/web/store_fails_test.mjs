@@ -5,12 +5,12 @@
 // store again.
 import assert from 'node:assert/strict';
 import { WAIT_MS, launch, options, runChecks, screenHas, waitForScreen } from './lib.mjs';
-import { classFolderServer, requireApache } from './apache.mjs';
+import { classFolderServer, requireServer } from './class_server.mjs';
 import { browserRecords, fileNameOf, teacherMenu, until, waitStatus } from './class_folder_lib.mjs';
 import { typeLine } from './keyboard.mjs';
 import { walkSteps } from './steps.mjs';
 
-requireApache();
+requireServer('apache');
 const opts = options();
 const tool = opts['screen-text'];
 const server = await classFolderServer(opts, 'store_fails');
