@@ -187,12 +187,10 @@ export function makeStore(legacyDb) {
       return moveLegacyFiles(factory);
     }).then(function (moved) {
       if (moved) rememberLegacyDone();
-      if (moved !== null) {
-        // Lab profiles may be cleared under pressure; ask the browser to keep these, once.
-        try {
-          if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(function () {});
-        } catch (e) { /* not offered */ }
-      }
+      // Lab profiles may be cleared under pressure; ask the browser to keep these.
+      try {
+        if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(function () {});
+      } catch (e) { /* not offered */ }
       return true;
     }, function () {
       store.kept = false;
