@@ -30,9 +30,8 @@ say.translatePage(document);
 var page = null;  // the modules, once the host has started the page
 
 // What the host calls. `host` gives the page what only the lesson knows:
-//   scoreDir: the lesson's folder of score files,
+//   scoreDir: the name the lesson's score files were once kept under,
 //   isScoreName(name): the lesson's rule for a score file's name,
-//   forget(name): drops a file from that folder,
 //   keepLesson(): hands the lesson so far to keep() at once; false when nothing new,
 //   unsavedAnswers(): whether leaving now would lose answers,
 //   report: the class report's module factory where the page carries it, or null,
@@ -43,7 +42,7 @@ export function start(host) {
   var sender = makeSender(folder, store, say);
   var panel = makePanel(store, folder, say);
   var reportView = makeReportView(store, folder, makeReportModule(host.report), panel.showMessage, say);
-  var saving = makeSaving(store, folder, sender, panel, reportView, host.forget, say);
+  var saving = makeSaving(store, folder, sender, panel, reportView, say);
   page = { host: host, store: store, folder: folder, sender: sender, panel: panel, saving: saving };
   startLeaving(host.keepLesson, host.unsavedAnswers);
   return saving.start();

@@ -5,8 +5,8 @@
 import { newLessonId, sameLessonRun, stationId } from './server_names.js';
 
 // `store`, `folder`, `sender`, `panel`, `reportView`: the modules of the same
-// names; `forget(name)`: drops a file from the lesson's own folder.
-export function makeSaving(store, folder, sender, panel, reportView, forget, say) {
+// names; `say`: the page's texts (texts.js).
+export function makeSaving(store, folder, sender, panel, reportView, say) {
   var channel = null;
   // The lesson runs of this page by score file name: { lesson, number, bytes }.
   // A run ends with the page, so none is kept beyond it.
@@ -34,8 +34,7 @@ export function makeSaving(store, folder, sender, panel, reportView, forget, say
   }
 
   function removeSent() {
-    return store.removeSent().then(function (names) {
-      names.forEach(forget);
+    return store.removeSent().then(function () {
       announce();
       return panel.refresh();
     });

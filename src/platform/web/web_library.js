@@ -181,24 +181,15 @@ mergeInto(LibraryManager.library, {
 
   // Opens the browser's store of score files; the page keeps the files
   // themselves, one record each.
-  zafirek_mount_scores__deps: ['$ZafirekHost', '$FS'],
+  zafirek_mount_scores__deps: ['$ZafirekHost'],
   zafirek_mount_scores: function (dirPointer) {
     var dir = UTF8ToString(dirPointer);
     window.addEventListener('keydown', ZafirekHost.unlockAudio, true);
     return Asyncify.handleSleep(function (wakeUp) {
-      try {
-        FS.mkdir(dir);
-      } catch (e) {
-        wakeUp({{{ cDefine('EIO') }}});
-        return;
-      }
       ZafirekPage.start({
         scoreDir: dir,
         isScoreName: function (name) {
           return ZafirekHost.withCString(name, function (at) { return _zafirek_is_score_name(at) !== 0; });
-        },
-        forget: function (name) {
-          try { FS.unlink(dir + '/' + name); } catch (e) { /* not in this tab's memory */ }
         },
         // The lesson so far to the page's keep, at once, while the program
         // waits; false when there was nothing new. A save on its way holds
@@ -220,19 +211,13 @@ mergeInto(LibraryManager.library, {
     });
   },
 
-  // Keeps the file the lesson has just written, as its own record.
-  zafirek_store_score__deps: ['$ZafirekHost', '$FS'],
-  zafirek_store_score: function (dirPointer, namePointer) {
-    var dir = UTF8ToString(dirPointer);
+  // Keeps the file the lesson has just made, as its own record: the bytes go
+  // straight to the page, with no file system in between.
+  zafirek_store_score__deps: ['$ZafirekHost'],
+  zafirek_store_score: function (namePointer, bytesPointer, size) {
     var name = UTF8ToString(namePointer);
+    var bytes = HEAPU8.slice(bytesPointer, bytesPointer + size);
     return Asyncify.handleSleep(function (wakeUp) {
-      var bytes;
-      try {
-        bytes = FS.readFile(dir + '/' + name);
-      } catch (e) {
-        wakeUp({{{ cDefine('EIO') }}});
-        return;
-      }
       ZafirekHost.saving = true;
       ZafirekPage.keep(name, bytes).then(function (error) {
         ZafirekHost.saving = false;

@@ -31,7 +31,7 @@ void zafirek_tone(double toneHz, double durationSeconds);
 void zafirek_wake();
 void zafirek_wait(double milliseconds);  // < 0: until woken
 int zafirek_mount_scores(const char* dir);
-int zafirek_store_score(const char* dir, const char* name);
+int zafirek_store_score(const char* name, const char* bytes, std::size_t size);
 int zafirek_check_page(const char* page);
 void zafirek_open_page(const char* page);
 void zafirek_restore_display();
@@ -46,6 +46,7 @@ void zafirek_kept(const char* name, const char* bytes, std::size_t size);
 namespace zafirek {
 namespace {
 
+// What the earlier page kept its score files under: its old database has that name.
 constexpr const char* kScoreDir = "/scores";
 
 // The canvas takes RGBA in memory order; as a little-endian word that is ABGR.
@@ -180,14 +181,16 @@ public:
     LocalTime localTime() override { return systemLocalTime(); }
 
     int saveFile(const std::string& name, std::string_view bytes) override {
-        const int error = posixSaveFile(kScoreDir, name, bytes);
-        if (error != 0) return error;
+        // A name is a plain name here as on a disk, though no folder is behind it.
+        if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) {
+            return EINVAL;
+        }
         // Only a file that reached the browser's storage counts as saved; the
         // page offers it for download either way, so the scores are never lost.
         // Where the browser can keep no files at all, the page says so at
         // the start and offers each file instead. Sending it to a class
         // folder is the page's business, after this.
-        return zafirek_store_score(kScoreDir, name.c_str());
+        return zafirek_store_score(name.c_str(), bytes.data(), bytes.size());
     }
 
     int checkProgram(const std::string& name) override {
@@ -253,7 +256,7 @@ std::unique_ptr<Platform> openWebPlatform() {
     zafirek_offline_start();
     // The page lists the files kept in the browser; a browser that keeps
     // none still takes new files and offers each for download.
-    if (zafirek_mount_scores(kScoreDir) == 0) ::chdir(kScoreDir);
+    zafirek_mount_scores(kScoreDir);
     return std::make_unique<WebPlatform>();
 }
 
