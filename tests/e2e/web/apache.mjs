@@ -47,52 +47,15 @@ function giveToServer(path) {
   if (asRoot) chownSync(path, RUN_UID, RUN_GID);
 }
 
-// The class folder at scores/ beside the page, for the test `name` with its
-// command-line options (the built page, the shipped configuration, the work folder).
-export function classFolderServer(opts, name) {
-  return classServer({
-    work: join(opts['work-dir'], name),
-    pageDir: opts['page-dir'],
-    example: opts.example,
-    settings: '{"classFolder": "scores/"}',
-  });
-}
+export const MODULES_USED = ['mpm_event', 'authz_core', 'authz_user', 'authn_core', 'authn_file', 'auth_basic',
+  'alias', 'dav', 'dav_fs', 'mime', 'dir'];
 
-// `work`: a folder of the test's own (emptied); `pageDir`: the built web/;
-// `example`: the shipped configuration; `settings`: the text of
-// zafirek2-settings.json beside the page, or null for none.
-export async function classServer({ work, pageDir, example, settings, teacher = { user: 'teacher', password: 'chalk and talk' } }) {
-  rmSync(work, { recursive: true, force: true });
-  if (asRoot) {
-    // nobody may not pass the folders above a checkout in a private folder:
-    // the server's folders then lie in /tmp, with a link to them from `work`.
-    const outside = mkdtempSync(join(tmpdir(), 'zafirek2-dav-'));
-    chmodSync(outside, 0o755);
-    process.on('exit', () => rmSync(outside, { recursive: true, force: true }));
-    mkdirSync(dirname(work), { recursive: true });
-    symlinkSync(outside, work);
-    work = outside;
-  }
-  const site = join(work, 'site');
-  const scores = join(work, 'scores');
-  const run = join(work, 'run');
-  for (const dir of [site, scores, run]) mkdirSync(dir, { recursive: true });
-  for (const file of readdirSync(pageDir)) copyFileSync(join(pageDir, file), join(site, file));
-  if (settings !== null) writeFileSync(join(site, 'zafirek2-settings.json'), settings);
-  giveToServer(scores);
-  giveToServer(run);
-  const passwords = join(work, 'teachers.htpasswd');
-  execFileSync(HTPASSWD, ['-c', '-b', '-B', passwords, teacher.user, teacher.password], { stdio: 'ignore' });
-  chmodSync(passwords, 0o644);
-
+// Apache itself, of the test's own: `run` holds its configuration, logs and
+// lock database; it serves `include` at http://127.0.0.1:PORT/, with the
+// `modules`, its children running as `user` and `group` where given (as
+// root). Started by start(), which waits for zafirek2.html to answer.
+export async function apacheServer({ run, include, user = null, group = null, modules = MODULES_USED }) {
   const port = await freePort();
-  const rules = readFileSync(example, 'utf8')
-    .replaceAll('/srv/zafirek2/scores', scores)
-    .replaceAll('/srv/zafirek2/web', site)
-    .replaceAll('/etc/apache2/zafirek2-teachers.htpasswd', passwords);
-  writeFileSync(join(run, 'zafirek2.conf'), rules);
-  const modules = ['mpm_event', 'authz_core', 'authz_user', 'authn_core', 'authn_file', 'auth_basic', 'alias',
-    'dav', 'dav_fs', 'mime', 'dir'];
   const config = [
     `ServerRoot "${run}"`,
     'ServerName 127.0.0.1',
@@ -103,16 +66,16 @@ export async function classServer({ work, pageDir, example, settings, teacher = 
     `ErrorLog "${run}/error.log"`,
     'LogLevel warn',
     ...modules.map((name) => `LoadModule ${name}_module ${MODULES}/mod_${name}.so`),
-    ...(asRoot ? [`User ${RUN_USER}`, 'Group nogroup'] : []),
+    ...(user ? [`User ${user}`, `Group ${group}`] : []),
     'TypesConfig /etc/mime.types',
     'LogFormat "%m %U %>s" requests',
     `CustomLog "${run}/access.log" requests`,
-    `DavLockDB "${run}/DAVLock"`,
+    ...(modules.includes('dav_fs') ? [`DavLockDB "${run}/DAVLock"`] : []),
     '<Directory />',
     '    Require all denied',
     '    AllowOverride None',
     '</Directory>',
-    `Include "${run}/zafirek2.conf"`,
+    `Include "${include}"`,
     '',
   ].join('\n');
   const configFile = join(run, 'httpd.conf');
@@ -121,11 +84,9 @@ export async function classServer({ work, pageDir, example, settings, teacher = 
   const base = `http://127.0.0.1:${port}/zafirek2/`;
   let child = null;
   const server = {
+    configFile,
     base,
     pageUrl: base + 'zafirek2.html',
-    folderUrl: base + 'scores/',
-    scores,
-    teacher,
     requests: () => (existsSync(join(run, 'access.log')) ? readFileSync(join(run, 'access.log'), 'utf8').split('\n').filter(Boolean) : []),
     errorLog: () => (existsSync(join(run, 'error.log')) ? readFileSync(join(run, 'error.log'), 'utf8') : ''),
     async start() {
@@ -164,14 +125,71 @@ export async function classServer({ work, pageDir, example, settings, teacher = 
         await new Promise((r) => setTimeout(r, 50));
       }
     },
-    // The files in the folder on the server's disk, by name.
-    filesOnDisk() {
-      const files = {};
-      for (const entry of readdirSync(scores, { withFileTypes: true })) {
-        if (entry.isFile()) files[entry.name] = readFileSync(join(scores, entry.name));
-      }
-      return files;
-    },
+  };
+  return server;
+}
+
+// The files in a folder on the server's disk, by name.
+export function filesIn(folder) {
+  const files = {};
+  for (const entry of readdirSync(folder, { withFileTypes: true })) {
+    if (entry.isFile()) files[entry.name] = readFileSync(join(folder, entry.name));
+  }
+  return files;
+}
+
+// The class folder at scores/ beside the page, for the test `name` with its
+// command-line options (the built page, the shipped configuration, the work folder).
+export function classFolderServer(opts, name) {
+  return classServer({
+    work: join(opts['work-dir'], name),
+    pageDir: opts['page-dir'],
+    example: opts.example,
+    settings: '{"classFolder": "scores/"}',
+  });
+}
+
+// `work`: a folder of the test's own (emptied); `pageDir`: the built web/;
+// `example`: the shipped configuration; `settings`: the text of
+// zafirek2-settings.json beside the page, or null for none.
+export async function classServer({ work, pageDir, example, settings, teacher = { user: 'teacher', password: 'chalk and talk' } }) {
+  rmSync(work, { recursive: true, force: true });
+  if (asRoot) {
+    // nobody may not pass the folders above a checkout in a private folder:
+    // the server's folders then lie in /tmp, with a link to them from `work`.
+    const outside = mkdtempSync(join(tmpdir(), 'zafirek2-dav-'));
+    chmodSync(outside, 0o755);
+    process.on('exit', () => rmSync(outside, { recursive: true, force: true }));
+    mkdirSync(dirname(work), { recursive: true });
+    symlinkSync(outside, work);
+    work = outside;
+  }
+  const site = join(work, 'site');
+  const scores = join(work, 'scores');
+  const run = join(work, 'run');
+  for (const dir of [site, scores, run]) mkdirSync(dir, { recursive: true });
+  for (const file of readdirSync(pageDir)) copyFileSync(join(pageDir, file), join(site, file));
+  if (settings !== null) writeFileSync(join(site, 'zafirek2-settings.json'), settings);
+  giveToServer(scores);
+  giveToServer(run);
+  const passwords = join(work, 'teachers.htpasswd');
+  execFileSync(HTPASSWD, ['-c', '-b', '-B', passwords, teacher.user, teacher.password], { stdio: 'ignore' });
+  chmodSync(passwords, 0o644);
+
+  const rules = readFileSync(example, 'utf8')
+    .replaceAll('/srv/zafirek2/scores', scores)
+    .replaceAll('/srv/zafirek2/web', site)
+    .replaceAll('/etc/apache2/zafirek2-teachers.htpasswd', passwords);
+  writeFileSync(join(run, 'zafirek2.conf'), rules);
+  const apache = await apacheServer({
+    run, include: join(run, 'zafirek2.conf'), ...(asRoot ? { user: RUN_USER, group: 'nogroup' } : {}),
+  });
+  const server = {
+    ...apache,
+    folderUrl: apache.base + 'scores/',
+    scores,
+    teacher,
+    filesOnDisk: () => filesIn(scores),
   };
   await server.start();
   return server;
