@@ -358,6 +358,31 @@ TEST_F(KeyboardTest, TypeAheadKeepsTheOldestKeysAndStillRecordsF10) {
     EXPECT_EQ(typed.substr(0, kTypeAheadKeys), kept);
 }
 
+// The rule every host's key queue keeps (console, terminal, window, browser).
+TEST(HostTypeAhead, AFullQueueDropsKeysButNeverF10) {
+    const std::string letter = "a";
+    const std::string f9 = pc::extendedKey(pc::functionKeyScanCode(9, pc::Modifier::None));
+    const struct {
+        std::size_t queued;
+        std::string key;
+        bool taken;
+    } cases[] = {
+        {0, letter, true},
+        {kTypeAheadKeys - 1, letter, true},
+        {kTypeAheadKeys, letter, false},
+        {kTypeAheadKeys, f9, false},
+        {kTypeAheadKeys + 50, letter, false},
+        {kTypeAheadKeys, pc::extendedKey(pc::kScanF10), true},
+        {kTypeAheadKeys + 50, pc::extendedKey(pc::functionKeyScanCode(10, pc::Modifier::Shift)),
+         true},
+        {kTypeAheadKeys, pc::extendedKey(pc::functionKeyScanCode(10, pc::Modifier::Ctrl)), true},
+        {kTypeAheadKeys, pc::extendedKey(pc::functionKeyScanCode(10, pc::Modifier::Alt)), true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.taken, typeAheadTakes(c.queued, c.key)) << c.queued << " keys queued";
+    }
+}
+
 TEST(ErrorReport, LocationOnlyForNumbersBelow256) {
     const struct {
         int errorNumber;

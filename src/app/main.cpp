@@ -38,7 +38,8 @@ int main(int argc, char** argv) {
     if (!platform) {
         std::fprintf(
             stderr, "%s\n(%s; %s)\n",
-            zafirek::errorReportText(5, static_cast<int>(zafirek::FailSite::EnterGraphicsMode))
+            zafirek::errorReportText(zafirek::kIllegalFunctionCall,
+                                     static_cast<int>(zafirek::FailSite::EnterGraphicsMode))
                 .c_str(),
             noWindow.c_str(), noTerminal.c_str());
         return 1;

@@ -35,7 +35,8 @@ int main(int argc, char** argv) {
     if (!platform) {
         std::fprintf(
             stderr, "%s\n(%s)\n",
-            zafirek::errorReportText(5, static_cast<int>(zafirek::FailSite::EnterGraphicsMode))
+            zafirek::errorReportText(zafirek::kIllegalFunctionCall,
+                                     static_cast<int>(zafirek::FailSite::EnterGraphicsMode))
                 .c_str(),
             whyNot.c_str());
         return 1;

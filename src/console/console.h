@@ -14,8 +14,10 @@
 namespace zafirek {
 
 inline constexpr int kScrollRows = 24;  // row 25 lies outside the scroll area
-// Keys typed ahead beyond this many are dropped; F10 is recorded all the same.
-inline constexpr size_t kTypeAheadKeys = 4096;
+
+// The error number of a call the program cannot carry out as asked: a cursor
+// off the grid, a display it cannot open.
+inline constexpr int kIllegalFunctionCall = 5;
 
 // Where a fatal error happened, written after " at pgm-ctr:"; the README lists them.
 enum class FailSite : int {
@@ -111,7 +113,6 @@ public:
     const Pixels& pixels() const { return pixels_; }
     int cursorRow() const { return cursorRow_; }
     int cursorColumn() const { return cursorColumn_; }
-    bool scrollPending() const { return scrollPending_; }
     int penX() const { return penX_; }
     int penY() const { return penY_; }
     int penColourIndex() const { return penColour_; }

@@ -50,7 +50,8 @@ void Console::clear() {
 
 void Console::moveCursor(int row, int col) {
     stepBoundary();
-    if (row < 1 || row > kRows || col < 1 || col > kColumns) fatalError(5, FailSite::MoveCursor);
+    if (row < 1 || row > kRows || col < 1 || col > kColumns)
+        fatalError(kIllegalFunctionCall, FailSite::MoveCursor);
     cursorRow_ = row;
     cursorColumn_ = col;
     scrollPending_ = false;

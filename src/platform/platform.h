@@ -2,11 +2,13 @@
 // time and files; every rule of the screen and keyboard lives in the console.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <string>
 #include <string_view>
 
+#include "pc/keys.h"
 #include "surface/surface.h"
 
 namespace zafirek {
@@ -29,6 +31,15 @@ struct LocalTime {
     int second = 0;
     int hundredths = 0;
 };
+
+// Keys a host holds for takeKey(): beyond this many further keys are dropped,
+// like a PC's keyboard buffer, but F10 (pc::isAbortKey) is always queued, so
+// the teacher can stop a lesson under any flood of keys.
+inline constexpr std::size_t kTypeAheadKeys = 4096;
+// Whether a host's queue that holds `queuedKeys` keys takes `keyText`.
+constexpr bool typeAheadTakes(std::size_t queuedKeys, std::string_view keyText) {
+    return queuedKeys < kTypeAheadKeys || pc::isAbortKey(keyText);
+}
 
 // What the file and program operations return in place of ENOENT when the
 // folder they work in no longer exists (removed while the program ran).

@@ -23,7 +23,6 @@
 namespace zafirek {
 namespace {
 
-constexpr size_t kTypeAheadKeys = 256;
 constexpr Ticks kTicksPerMs = kTicksPerSecond / 1000;
 constexpr Ticks kLongestTimeoutMs = 24 * 60 * 60 * 1000;  // fits SDL's int; a day is plenty
 
@@ -211,9 +210,8 @@ private:
         if (keyTextForKeyDown(key, keyText)) pushKey(std::move(keyText));
     }
 
-    // Like a PC's keyboard buffer, a full queue drops further keys.
     void pushKey(std::string keyText) {
-        if (keys_.size() < kTypeAheadKeys) keys_.push_back(std::move(keyText));
+        if (typeAheadTakes(keys_.size(), keyText)) keys_.push_back(std::move(keyText));
     }
 
     // The window is sized by hand both ways so that it also fills the screen

@@ -37,7 +37,6 @@ namespace {
 
 constexpr int kGridRows = 25;
 constexpr int kGridColumns = 40;
-constexpr std::size_t kMaxTypeAhead = 1024;
 constexpr int kEscDelayMs = 25;
 
 using CellRow = std::array<TermCell, kGridColumns>;
@@ -321,8 +320,7 @@ private:
             } else {
                 text = keyTextForChar(static_cast<char32_t>(code));
             }
-            // F10 is recorded whatever the number of keys typed ahead.
-            if (!text.empty() && (keys_.size() < kMaxTypeAhead || pc::isAbortKey(text))) {
+            if (!text.empty() && typeAheadTakes(keys_.size(), text)) {
                 keys_.push_back(std::move(text));
             }
         }

@@ -1,7 +1,9 @@
-// The page side of the browser back end. The waits suspend the program with
-// ASYNCIFY and resume it from a timer, a key or the browser's storage.
+// The page side of the browser back end: it moves the lesson's pixels, keys,
+// tones and files to and from the browser. The waits suspend the program with
+// ASYNCIFY and resume it from a timer, a key or the browser's storage. The
+// page itself (src/page/) is reached only through its root, ZafirekPage.
 mergeInto(LibraryManager.library, {
-  $ZafirekPage: {
+  $ZafirekHost: {
     audio: null,
     toneEndSeconds: 0,
     lastTone: null,  // the oscillator queued last, while it has not ended
@@ -13,26 +15,26 @@ mergeInto(LibraryManager.library, {
     // context. It rests (suspended) whenever no tone is queued, so that a
     // waiting page runs no audio stream; a tone resumes it.
     unlockAudio: function () {
-      if (ZafirekPage.audio) {
+      if (ZafirekHost.audio) {
         // A resume refused for want of a gesture is tried again from this key.
-        if (ZafirekPage.lastTone && ZafirekPage.audio.state === 'suspended') ZafirekPage.audioCall('resume');
+        if (ZafirekHost.lastTone && ZafirekHost.audio.state === 'suspended') ZafirekHost.audioCall('resume');
         return;
       }
       try {
         var Context = window.AudioContext || window.webkitAudioContext;
         if (!Context) return;
-        ZafirekPage.audio = new Context();
+        ZafirekHost.audio = new Context();
       } catch (e) {
-        ZafirekPage.audio = null;  // no sound is better than no lesson
+        ZafirekHost.audio = null;  // no sound is better than no lesson
         return;
       }
-      if (!ZafirekPage.lastTone) ZafirekPage.audioCall('suspend');
+      if (!ZafirekHost.lastTone) ZafirekHost.audioCall('suspend');
     },
 
     // suspend or resume; a refusal leaves the context as it is.
     audioCall: function (method) {
       try {
-        var done = ZafirekPage.audio[method]();
+        var done = ZafirekHost.audio[method]();
         if (done && done.catch) done.catch(function () {});
       } catch (e) { /* as it was */ }
     },
@@ -42,56 +44,30 @@ mergeInto(LibraryManager.library, {
       return name === 'QuotaExceededError' ? {{{ cDefine('ENOSPC') }}} : {{{ cDefine('EIO') }}};
     },
 
-    // The class report of `files` ({name, bytes: Uint8Array} each) as one
-    // HTML page, by the same reader and page as zafirek2-report. The report
-    // is a module of its own, loaded at its first use: the lesson's download
-    // stays the lesson's.
-    reportHtml: function (files) {
-      return ZafirekPage.reportModule().then(function (report) {
-        var encoder = new TextEncoder();
-        files.forEach(function (file) {
-          var nameBytes = encoder.encode(file.name);
-          var at = report._zafirek_report_buffer(nameBytes.length + file.bytes.length);
-          report.HEAPU8.set(nameBytes, at);
-          report.HEAPU8.set(file.bytes, at + nameBytes.length);
-          report._zafirek_report_add(nameBytes.length);
-        });
-        return report.UTF8ToString(report._zafirek_report_html());
-      });
-    },
-
-    reportModule: function () {
-      if (!ZafirekPage.reportLoading) {
-#if SINGLE_FILE
-        // The single-file page carries the module's script within itself.
-        var factory = Promise.resolve(ZafirekReportModule);
-#else
-        var factory = new Promise(function (resolve, reject) {
-          var script = document.createElement('script');
-          script.src = new URL('zafirek2-report.js', location.href).href;
-          script.onload = function () { resolve(window.ZafirekReportModule); };
-          script.onerror = function () { reject(new Error('the class report could not be loaded')); };
-          document.head.appendChild(script);
-        });
-#endif
-        ZafirekPage.reportLoading = factory.then(function (makeModule) { return makeModule(); });
-        // A failed load (offline before it was ever kept) is tried again next time.
-        ZafirekPage.reportLoading.catch(function () { ZafirekPage.reportLoading = null; });
+    // Calls `work(pointer)` with `text` as a C string on the stack.
+    withCString: function (text, work) {
+      var top = stackSave();
+      try {
+        var size = lengthBytesUTF8(text) + 1;
+        var at = stackAlloc(size);
+        stringToUTF8(text, at, size);
+        return work(at);
+      } finally {
+        stackRestore(top);
       }
-      return ZafirekPage.reportLoading;
     },
   },
 
-  zafirek_present__deps: ['$ZafirekPage'],
+  zafirek_present__deps: ['$ZafirekHost'],
   zafirek_present: function (rgba) {
     var canvas = document.getElementById('screen');
-    if (!ZafirekPage.image) {
-      ZafirekPage.context = canvas.getContext('2d', { alpha: false });
-      ZafirekPage.image = ZafirekPage.context.createImageData(320, 200);
+    if (!ZafirekHost.image) {
+      ZafirekHost.context = canvas.getContext('2d', { alpha: false });
+      ZafirekHost.image = ZafirekHost.context.createImageData(320, 200);
     }
-    ZafirekPage.image.data.set(HEAPU8.subarray(rgba, rgba + 320 * 200 * 4));
-    ZafirekPage.context.putImageData(ZafirekPage.image, 0, 0);
-    var stats = ZafirekPage.stats;
+    ZafirekHost.image.data.set(HEAPU8.subarray(rgba, rgba + 320 * 200 * 4));
+    ZafirekHost.context.putImageData(ZafirekHost.image, 0, 0);
+    var stats = ZafirekHost.stats;
     stats.lastFrameMs = performance.now();
     if (stats.firstFrameMs < 0) stats.firstFrameMs = stats.lastFrameMs;
     stats.frames++;
@@ -100,14 +76,14 @@ mergeInto(LibraryManager.library, {
     window.zafirekStats = stats;
   },
 
-  zafirek_tone__deps: ['$ZafirekPage'],
+  zafirek_tone__deps: ['$ZafirekHost'],
   zafirek_tone: function (toneHz, durationSeconds) {
-    var audio = ZafirekPage.audio;
+    var audio = ZafirekHost.audio;
     if (!audio) return;  // before the first key: silent
     // Refused only where the browser wants a fresh gesture; the next key brings one.
-    if (audio.state !== 'running') ZafirekPage.audioCall('resume');
+    if (audio.state !== 'running') ZafirekHost.audioCall('resume');
     // A resting context's clock stands still, so the tone starts when the sound does.
-    var start = Math.max(audio.currentTime, ZafirekPage.toneEndSeconds);
+    var start = Math.max(audio.currentTime, ZafirekHost.toneEndSeconds);
     var oscillator = audio.createOscillator();
     var gain = audio.createGain();
     oscillator.type = 'square';
@@ -116,25 +92,25 @@ mergeInto(LibraryManager.library, {
     oscillator.connect(gain);
     gain.connect(audio.destination);
     oscillator.onended = function () {
-      if (ZafirekPage.lastTone !== oscillator) return;  // another tone follows
-      ZafirekPage.lastTone = null;
-      ZafirekPage.audioCall('suspend');
+      if (ZafirekHost.lastTone !== oscillator) return;  // another tone follows
+      ZafirekHost.lastTone = null;
+      ZafirekHost.audioCall('suspend');
     };
     oscillator.start(start);
     oscillator.stop(start + durationSeconds);
-    ZafirekPage.toneEndSeconds = start + durationSeconds;
-    ZafirekPage.lastTone = oscillator;
+    ZafirekHost.toneEndSeconds = start + durationSeconds;
+    ZafirekHost.lastTone = oscillator;
   },
 
-  zafirek_wake__deps: ['$ZafirekPage'],
+  zafirek_wake__deps: ['$ZafirekHost'],
   zafirek_wake: function () {
-    ZafirekPage.unlockAudio();
-    var waker = ZafirekPage.waker;
+    ZafirekHost.unlockAudio();
+    var waker = ZafirekHost.waker;
     // Resume after the key handler has returned to the browser.
     if (waker) Promise.resolve().then(waker);
   },
 
-  zafirek_wait__deps: ['$ZafirekPage'],
+  zafirek_wait__deps: ['$ZafirekHost'],
   zafirek_wait: function (milliseconds) {
     return Asyncify.handleSleep(function (wakeUp) {
       var done = false;
@@ -143,20 +119,20 @@ mergeInto(LibraryManager.library, {
         if (done) return;
         done = true;
         if (timer !== null) clearTimeout(timer);
-        ZafirekPage.waker = null;
+        ZafirekHost.waker = null;
         wakeUp();
       }
-      ZafirekPage.waker = finish;
+      ZafirekHost.waker = finish;
       if (milliseconds >= 0) timer = setTimeout(finish, milliseconds);
     });
   },
 
-  // Opens the browser's store of score files; the files themselves live in
-  // side_panel.js and page_storage.js, one record each.
-  zafirek_mount_scores__deps: ['$ZafirekPage', '$FS'],
+  // Opens the browser's store of score files; the page keeps the files
+  // themselves, one record each.
+  zafirek_mount_scores__deps: ['$ZafirekHost', '$FS'],
   zafirek_mount_scores: function (dirPointer) {
     var dir = UTF8ToString(dirPointer);
-    window.addEventListener('keydown', ZafirekPage.unlockAudio, true);
+    window.addEventListener('keydown', ZafirekHost.unlockAudio, true);
     return Asyncify.handleSleep(function (wakeUp) {
       try {
         FS.mkdir(dir);
@@ -164,12 +140,26 @@ mergeInto(LibraryManager.library, {
         wakeUp({{{ cDefine('EIO') }}});
         return;
       }
-      ZafirekSide.start().then(function () { wakeUp(0); }, function () { wakeUp(0); });
+      ZafirekPage.start({
+        scoreDir: dir,
+        isScoreName: function (name) {
+          return ZafirekHost.withCString(name, function (at) { return _zafirek_is_score_name(at) !== 0; });
+        },
+        forget: function (name) {
+          try { FS.unlink(dir + '/' + name); } catch (e) { /* not in this tab's memory */ }
+        },
+#if SINGLE_FILE
+        // The single-file page carries the report's module within itself.
+        report: ZafirekReportModule,
+#else
+        report: null,
+#endif
+      }).then(function () { wakeUp(0); }, function () { wakeUp(0); });
     });
   },
 
   // Keeps the file the lesson has just written, as its own record.
-  zafirek_store_score__deps: ['$ZafirekPage', '$FS'],
+  zafirek_store_score__deps: ['$ZafirekHost', '$FS'],
   zafirek_store_score: function (dirPointer, namePointer) {
     var dir = UTF8ToString(dirPointer);
     var name = UTF8ToString(namePointer);
@@ -181,15 +171,31 @@ mergeInto(LibraryManager.library, {
         wakeUp({{{ cDefine('EIO') }}});
         return;
       }
-      ZafirekSide.keep(name, bytes).then(function (error) {
-        if (error) {
-          ZafirekSide.offerUnkept(name, bytes);  // the scores are never lost
-          wakeUp(ZafirekPage.storageError(error));
-        } else {
-          wakeUp(0);
-        }
+      ZafirekPage.keep(name, bytes).then(function (error) {
+        wakeUp(error ? ZafirekHost.storageError(error) : 0);
       });
     });
+  },
+
+  // The page's own keys (taps, the device keyboard's text, the teacher's
+  // gesture) go the way of a keydown of that key.
+  zafirek_touch_start__deps: ['$ZafirekHost'],
+  zafirek_touch_start: function () {
+    ZafirekPage.startTouch(function (key) {
+      return ZafirekHost.withCString(key, function (at) { return _zafirek_page_key(at) !== 0; });
+    });
+  },
+
+  zafirek_expect_input: function (kind) {
+    ZafirekPage.expectInput(kind);
+  },
+
+  zafirek_offline_start: function () {
+#if SINGLE_FILE
+    ZafirekPage.startOffline(true);
+#else
+    ZafirekPage.startOffline(false);
+#endif
   },
 
   // 0 when the page exists beside this one. A page opened from a disk cannot

@@ -39,7 +39,6 @@ namespace zafirek {
 namespace {
 
 constexpr const char* kScoreDir = "/scores";
-constexpr std::size_t kTypeAheadCapacity = 4096;
 
 // The canvas takes RGBA in memory order; as a little-endian word that is ABGR.
 constexpr std::uint32_t canvasWord(std::uint32_t rgb) {
@@ -177,7 +176,7 @@ private:
     }
 
     bool queue(const KeyMapping& mapping) {
-        if (mapping.keyText.empty() || keys_.size() >= kTypeAheadCapacity) return false;
+        if (mapping.keyText.empty() || !typeAheadTakes(keys_.size(), mapping.keyText)) return false;
         keys_.push_back(mapping.keyText);
         zafirek_wake();
         return true;

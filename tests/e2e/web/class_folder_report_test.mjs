@@ -148,7 +148,7 @@ try {
       for (const [what, xml, expected] of cases) {
         const result = await teacher.evaluate(([text, url]) => {
           try {
-            return ZafirekFolder.parseListing(text, url).map((file) => file.name);
+            return ZafirekPage.test.parseListing(text, url).map((file) => file.name);
           } catch (error) {
             return 'error';
           }

@@ -101,7 +101,7 @@ try {
         const status = await waitStatus(page, 'sent', 'sent');
         assert.equal(status.text, `${names[i]} has reached the class folder.`);
         assert.deepEqual((await browserRecords(page)).outbox, {}, 'nothing left to send');
-        assert.equal(await page.evaluate(() => ZafirekFolder.retryTimer), null, 'no timer while nothing waits');
+        assert.equal(await page.evaluate(() => ZafirekPage.test.retryScheduled()), false, 'no timer while nothing waits');
       }
       assert.deepEqual(Object.keys(server.filesOnDisk()), [...names].sort());
     }],
@@ -129,12 +129,12 @@ try {
       const records = await browserRecords(page);
       assert.ok(records.files[name] && records.outbox[name], 'kept and queued');
       assert.ok(records.outbox[name].bytes.equals(records.files[name].bytes));
-      assert.notEqual(await page.evaluate(() => ZafirekFolder.retryTimer), null, 'a retry is due');
+      assert.equal(await page.evaluate(() => ZafirekPage.test.retryScheduled()), true, 'a retry is due');
       await server.start();
       await arrives(page, name);
       await waitStatus(page, 'sent', 'sent once the server is back');
       assert.deepEqual((await browserRecords(page)).outbox, {});
-      assert.equal(await page.evaluate(() => ZafirekFolder.retryTimer), null, 'no timer once all is sent');
+      assert.equal(await page.evaluate(() => ZafirekPage.test.retryScheduled()), false, 'no timer once all is sent');
     }],
 
     ['offline: the file waits without a timer and goes when the network is back', async () => {
@@ -144,7 +144,7 @@ try {
       const name = await saveStudent(page, tool, 'EDA', 'OPB');
       const status = await waitStatus(page, 'waiting', 'waiting');
       assert.match(status.text, /this computer is offline/);
-      assert.equal(await page.evaluate(() => ZafirekFolder.retryTimer), null, 'the online event, not a timer, sends');
+      assert.equal(await page.evaluate(() => ZafirekPage.test.retryScheduled()), false, 'the online event, not a timer, sends');
       await browser.context.setOffline(false);
       await arrives(page, name);
       await waitStatus(page, 'sent', 'sent when back online');
@@ -195,7 +195,7 @@ try {
         ['{"classFolder": "scores/"', { problem: 'zafirek2-settings.json is not valid JSON: no class folder is used.' }],
       ];
       for (const [text, expected] of cases) {
-        assert.deepEqual(await page.evaluate(([t, b]) => ZafirekFolder.folderFromSettings(t, b), [text, base]), expected, text);
+        assert.deepEqual(await page.evaluate(([t, b]) => ZafirekPage.test.folderFromSettings(t, b), [text, base]), expected, text);
       }
       await page.route('**/zafirek2-settings.json', (route) => route.fulfill({ status: 200, contentType: 'application/json', body: '{"classFolder": ' }));
       await page.reload();
@@ -271,7 +271,7 @@ try {
       assert.deepEqual(Object.keys(records.outbox), [waiting]);
       assert.ok(server.filesOnDisk()['!CCEM.ZF2'], 'the folder keeps its copy');
       await page.unroute('**/scores/**');
-      await page.evaluate(() => ZafirekFolder.send());
+      await page.evaluate(() => ZafirekPage.test.send());
       await arrives(page, waiting);
     }],
 
@@ -282,8 +282,8 @@ try {
       // A full day of a lab: 30 students' files more on this station.
       const earlier = Object.keys((await browserRecords(page)).files).length;
       await page.evaluate(async () => {
-        for (let i = 0; i < 30; i++) await ZafirekStore.save(`!A${String(i).padStart(2, '0')}XYZ.ZF2`, new Uint8Array([65, 13, 10]), false);
-        await ZafirekSide.refresh();
+        for (let i = 0; i < 30; i++) await ZafirekPage.test.save(`!A${String(i).padStart(2, '0')}XYZ.ZF2`, new Uint8Array([65, 13, 10]), false);
+        await ZafirekPage.test.refresh();
       });
       assert.equal(await page.textContent('#kept-count'), `${earlier + 30} score files kept in this browser`);
       assert.equal(await page.locator('#score-list').isVisible(), false, 'folded: no names shown');

@@ -3,11 +3,19 @@
 // writes its own two records in one transaction and nothing else, so no tab
 // can delete or rewind what another tab has saved. Without IndexedDB (some
 // private modes, locked-down profiles) the files live in this page only.
-var ZafirekStore = (function () {
+
+// Orders files ({ name, ... }) by name, here and in the class folder.
+export function byName(a, b) {
+  return a.name < b.name ? -1 : a.name > b.name ? 1 : 0;
+}
+
+// `legacyDb`: the database of the folder-wide store of earlier versions of
+// the page, named after the lesson's score folder.
+export function makeStore(legacyDb) {
   var DB_NAME = 'zafirek2-scores';
   var FILES = 'files';    // name -> { name, bytes, savedAt, version, sent }
   var OUTBOX = 'outbox';  // name -> { name, bytes, version }
-  var LEGACY_DB = '/scores';  // the folder-wide store of earlier versions of the page
+  var LEGACY_DB = legacyDb;
   var LEGACY_STORE = 'FILE_DATA';
 
   var store = {
@@ -184,12 +192,6 @@ var ZafirekStore = (function () {
     });
   };
 
-  // Orders files ({ name, ... }) by name, here and in the class folder.
-  function byName(a, b) {
-    return a.name < b.name ? -1 : a.name > b.name ? 1 : 0;
-  }
-  store.byName = byName;
-
   // Every record of the store `name` (of `memory` when nothing is kept), sorted by name.
   function allByName(name, memory) {
     if (!store.db) return Promise.resolve(Array.from(memory.values()).sort(byName));
@@ -262,4 +264,4 @@ var ZafirekStore = (function () {
   };
 
   return store;
-})();
+}

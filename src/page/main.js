@@ -1,0 +1,70 @@
+// The page's composition root: the one place that makes the page's modules,
+// in their order, and gives each what it uses. The lesson's host
+// (web_library.js) reaches the page only through what this returns, the
+// page's one global ZafirekPage; nothing else of the page is global.
+import { folderFromSettings, makeClassFolder } from './class_folder.js';
+import { startOffline as startOfflinePage } from './offline.js';
+import { makePanel } from './panel.js';
+import { makeReportModule } from './report_module.js';
+import { makeReportView } from './report_view.js';
+import { makeSaving } from './saving.js';
+import { fitScreen, startScreenFit } from './screen_fit.js';
+import { makeSender } from './sending.js';
+import { makeStore } from './store.js';
+import { makeTouch } from './touch.js';
+
+// The screen is fitted from the first moment, before the lesson runs.
+startScreenFit();
+
+var page = null;  // the modules, once the host has started the page
+
+// What the host calls. `host` gives the page what only the lesson knows:
+//   scoreDir: the lesson's folder of score files,
+//   isScoreName(name): the lesson's rule for a score file's name,
+//   forget(name): drops a file from that folder,
+//   report: the class report's module factory where the page carries it, or null,
+//   singleFile: whether this is the single-file page.
+export function start(host) {
+  var store = makeStore(host.scoreDir);
+  var folder = makeClassFolder(host.isScoreName);
+  var sender = makeSender(folder, store);
+  var panel = makePanel(store, folder);
+  var reportView = makeReportView(store, folder, makeReportModule(host.report), panel.showMessage);
+  var saving = makeSaving(store, folder, sender, panel, reportView, host.forget);
+  page = { store: store, folder: folder, sender: sender, panel: panel, saving: saving };
+  return saving.start();
+}
+
+// The page's own keys (taps, the device keyboard, the teacher's gesture).
+var touch = null;
+
+// Installable and offline, for the page on a web server.
+export function startOffline(singleFile) {
+  if (!singleFile) startOfflinePage();
+}
+
+// Keeps a file the lesson has saved; resolves with null or the store's error.
+export function keep(name, bytes) {
+  return page.saving.keep(name, bytes);
+}
+
+// `sendKey(name)` gives the lesson one key (a KeyboardEvent.key), true when queued.
+export function startTouch(sendKey) {
+  touch = makeTouch(sendKey, fitScreen);
+  touch.start();
+}
+
+// What the lesson waits for: 0 nothing, 1 any key, 2 a letter or a line.
+export function expectInput(kind) {
+  if (touch) touch.expectInput(kind);
+}
+
+// For the page's tests: what they may ask and do, not the modules' fields.
+export var test = {
+  retryScheduled: function () { return page.sender.retryScheduled(); },
+  send: function () { return page.sender.send(); },
+  save: function (name, bytes, queue) { return page.store.save(name, bytes, queue); },
+  refresh: function () { return page.panel.refresh(); },
+  folderFromSettings: folderFromSettings,
+  parseListing: function (xmlText, folderUrl) { return page.folder.parseListing(xmlText, folderUrl); },
+};

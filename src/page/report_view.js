@@ -1,0 +1,97 @@
+// The class report over the whole class in this tab, above the lesson, which
+// goes on beneath; and "Download all". The files come from the class folder
+// where there is one, else from this browser. While the report is open,
+// keys are the report's, not the lesson's.
+import { download, zipName } from './downloads.js';
+import { zip } from './zip.js';
+
+// `store`, `folder`: where the files are; `report`: report_module.js;
+// `showMessage(text)`: the panel's line for what goes on.
+export function makeReportView(store, folder, report, showMessage) {
+  var view = { isOpen: false };
+
+  function byId(id) {
+    return document.getElementById(id);
+  }
+
+  function filesForReport() {
+    if (!folder.url) {
+      return store.list().then(function (files) {
+        return { files: files.map(function (f) { return { name: f.name, bytes: f.bytes }; }), problems: [], source: 'station' };
+      });
+    }
+    return folder.readAll().then(function (read) {
+      read.source = 'folder';
+      return read;
+    });
+  }
+
+  function problemText(error) {
+    return error && error.message ? error.message : String(error);
+  }
+
+  function show(html, read) {
+    var frame = byId('report-view');
+    if (!frame) {
+      frame = document.createElement('div');
+      frame.id = 'report-view';
+      frame.innerHTML = '<div id="report-bar"><button id="report-close" type="button">Back to the lesson</button> ' +
+        '<a id="report-save" href="#">Save the report</a> <a id="report-zip" href="#">Download all</a> ' +
+        '<span id="report-note"></span></div><iframe id="report-frame" title="Class report" sandbox="allow-scripts allow-modals"></iframe>';
+      document.body.appendChild(frame);
+      byId('report-close').onclick = function () {
+        frame.hidden = true;
+        view.isOpen = false;
+        byId('report-frame').srcdoc = '';
+      };
+    }
+    var note = (read.source === 'folder' ? 'The class folder: ' : 'This browser: ') +
+      read.files.length + (read.files.length === 1 ? ' score file.' : ' score files.') +
+      (read.problems.length ? ' Not read: ' + read.problems.join('; ') : '');
+    byId('report-note').textContent = note;
+    byId('report-save').onclick = function (event) {
+      event.preventDefault();
+      download(new Blob([html], { type: 'text/html' }), 'zafirek2-class-report.html');
+    };
+    byId('report-zip').onclick = function (event) {
+      event.preventDefault();
+      download(zip(read.files), zipName(read.source));
+    };
+    byId('report-frame').srcdoc = html;
+    frame.hidden = false;
+    view.isOpen = true;
+  }
+
+  view.open = function () {
+    showMessage('Reading the score files…');
+    filesForReport().then(function (read) {
+      return report.html(read.files).then(function (html) {
+        showMessage('');
+        show(html, read);
+      });
+    }).catch(function (error) {
+      showMessage(problemText(error));
+    });
+  };
+
+  view.downloadAll = function () {
+    showMessage('Reading the score files…');
+    filesForReport().then(function (read) {
+      showMessage(read.problems.length ? 'Not read: ' + read.problems.join('; ') : '');
+      download(zip(read.files), zipName(read.source));
+    }).catch(function (error) {
+      showMessage(problemText(error));
+    });
+  };
+
+  view.start = function () {
+    window.addEventListener('keydown', function (event) {
+      if (view.isOpen) event.stopImmediatePropagation();
+    }, true);
+    window.addEventListener('keyup', function (event) {
+      if (view.isOpen) event.stopImmediatePropagation();
+    }, true);
+  };
+
+  return view;
+}

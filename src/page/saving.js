@@ -1,0 +1,71 @@
+// What becomes of a score file the lesson has saved: kept in the store,
+// shown in the panel, told to the other tabs, then sent to the class folder.
+// Also the start of all of it, once the lesson's folder is there.
+
+// `store`, `folder`, `sender`, `panel`, `reportView`: the modules of the same
+// names; `forget(name)`: drops a file from the lesson's own folder.
+export function makeSaving(store, folder, sender, panel, reportView, forget) {
+  var channel = null;
+
+  function announce() {
+    if (channel) channel.postMessage('changed');
+  }
+
+  function removeSent() {
+    return store.removeSent().then(function (names) {
+      names.forEach(forget);
+      announce();
+      return panel.refresh();
+    });
+  }
+
+  // Opens the store and the settings; resolves once saves can be kept.
+  function start() {
+    if (typeof BroadcastChannel === 'function') {
+      channel = new BroadcastChannel('zafirek2-scores');
+      channel.onmessage = function () { panel.refresh(); };  // another tab saved or sent
+    }
+    sender.onstatus = function (status) { panel.setStatus(status.state, status.text); };
+    sender.onchange = function () {
+      announce();
+      panel.refresh();
+    };
+    sender.start();
+    panel.start();
+    panel.wire({ openReport: reportView.open, downloadAll: reportView.downloadAll, removeSent: removeSent });
+    reportView.start();
+    var opened = store.open().then(function (kept) {
+      if (!kept) panel.showStorageNote();
+    });
+    folder.load().then(function () {
+      if (folder.problem) panel.setStatus('settings', folder.problem);
+      else if (folder.url) panel.setStatus('ready', 'Each score file saved here is also sent to the class folder.');
+      return opened;
+    }).then(function () {
+      panel.refresh();
+      return sender.send();  // what an earlier visit left waiting
+    });
+    return opened.then(function () { return panel.refresh(); });
+  }
+
+  // Keeps a file the lesson has just saved; resolves with null or the error.
+  // A file the store refused is still offered from the page's memory, so the
+  // scores are never lost. It is sent to the class folder afterwards.
+  function keep(name, bytes) {
+    return folder.load().then(function () {
+      return store.save(name, bytes, !!folder.url);
+    }).then(function () {
+      panel.savedName = name;
+      announce();
+      panel.refresh();
+      sender.saved(name);
+      return null;
+    }, function (error) {
+      panel.savedName = '';
+      panel.offerUnkept(name, bytes);
+      return error || new Error('not kept');
+    });
+  }
+
+  return { start: start, keep: keep };
+}
