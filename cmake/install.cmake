@@ -1,7 +1,7 @@
-# `cmake --install`: the programs, their manual pages (and their
-# translations), the menu entry, the icon and the AppStream metainfo under the
-# prefix's standard places. The Debian packages' own files (copyright,
-# changelog, README.Debian) are debian/'s.
+# `cmake --install`: the programs, their manual pages, the menu entry, the
+# icon and the AppStream metainfo under the prefix's standard places. The
+# Debian packages carry whatever it installs (translations too); their own
+# files (copyright, changelog, README.Debian) are debian/'s.
 include_guard(GLOBAL)
 include(GNUInstallDirs)
 
@@ -43,57 +43,23 @@ if(TARGET zafirek2-report)
 endif()
 
 # Manual pages go in gzip -9n, as Debian wants them; man reads them so
-# anywhere else too. zafirek_install_man_page(PAGE [LANGUAGE]): PAGE, with
-# the version filled in, as the manual page of that language (none: English).
+# anywhere else too.
 find_program(ZAFIREK_GZIP gzip REQUIRED)
-set(ZAFIREK_GZIP_OUTPUTS "" CACHE INTERNAL "")
-function(zafirek_install_man_page page)
-  get_filename_component(name ${page} NAME)
-  set(section man1)
-  if(ARGN)
-    set(section ${ARGN}/man1)
-  endif()
-  set(out ${ZAFIREK_DATA_OUT}/man/${section})
-  configure_file(${page} ${out}/${name} @ONLY)
-  add_custom_command(OUTPUT ${out}/${name}.gz
-    COMMAND ${ZAFIREK_GZIP} -9n -c ${out}/${name} > ${out}/${name}.gz
-    DEPENDS ${out}/${name} VERBATIM)
-  set(ZAFIREK_GZIP_OUTPUTS ${ZAFIREK_GZIP_OUTPUTS} ${out}/${name}.gz CACHE INTERNAL "")
-  install(FILES ${out}/${name}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/${section})
-endfunction()
+set(ZAFIREK_GZIP_OUTPUTS)
 foreach(program ${ZAFIREK_PROGRAMS})
   set(page ${PROJECT_SOURCE_DIR}/man/${program}.1)
   if(NOT EXISTS ${page})
     message(FATAL_ERROR "${program} has no manual page man/${program}.1")
   endif()
-  zafirek_install_man_page(${page})
+  set(out ${ZAFIREK_DATA_OUT}/${program}.1)
+  configure_file(${page} ${out} @ONLY)
+  add_custom_command(OUTPUT ${out}.gz
+    COMMAND ${ZAFIREK_GZIP} -9n -c ${out} > ${out}.gz
+    DEPENDS ${out} VERBATIM)
+  list(APPEND ZAFIREK_GZIP_OUTPUTS ${out}.gz)
+  install(FILES ${out}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()
-# Translated pages: man/<language>/<program>.1, where there are any.
-file(GLOB ZAFIREK_TRANSLATED_PAGES ${PROJECT_SOURCE_DIR}/man/*/*.1)
-foreach(page ${ZAFIREK_TRANSLATED_PAGES})
-  get_filename_component(language ${page} DIRECTORY)
-  get_filename_component(language ${language} NAME)
-  zafirek_install_man_page(${page} ${language})
-endforeach()
-
-# The programs' messages in other languages: po/<language>.po, where there
-# are any, as <language>/LC_MESSAGES/zafirek2.mo.
-file(GLOB ZAFIREK_PO_FILES ${PROJECT_SOURCE_DIR}/po/*.po)
-set(ZAFIREK_MO_OUTPUTS)
-if(ZAFIREK_PO_FILES)
-  find_program(ZAFIREK_MSGFMT msgfmt REQUIRED)
-endif()
-foreach(po ${ZAFIREK_PO_FILES})
-  get_filename_component(language ${po} NAME_WE)
-  set(mo ${ZAFIREK_DATA_OUT}/locale/${language}/LC_MESSAGES/zafirek2.mo)
-  add_custom_command(OUTPUT ${mo}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${ZAFIREK_DATA_OUT}/locale/${language}/LC_MESSAGES
-    COMMAND ${ZAFIREK_MSGFMT} --check -o ${mo} ${po}
-    DEPENDS ${po} VERBATIM)
-  list(APPEND ZAFIREK_MO_OUTPUTS ${mo})
-  install(FILES ${mo} DESTINATION ${CMAKE_INSTALL_LOCALEDIR}/${language}/LC_MESSAGES)
-endforeach()
-add_custom_target(zafirek_install_data ALL DEPENDS ${ZAFIREK_GZIP_OUTPUTS} ${ZAFIREK_MO_OUTPUTS})
+add_custom_target(zafirek_install_data ALL DEPENDS ${ZAFIREK_GZIP_OUTPUTS})
 
 install(TARGETS ${ZAFIREK_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${ZAFIREK_DATA_OUT}/${ZAFIREK_DESKTOP_ID}

@@ -278,7 +278,11 @@ dpkg-deb -x "$web_deb" "$web_tree"
 diff <(cd "$web_tree/usr/share/zafirek2/web" && ls) <(unzip -Z1 "$zip" "zafirek2-web-$version/web/*" | grep -v '/$' | sed 's|.*/||' | sort) ||
     fail "the package's page is not the zip's"
 ! grep -rn '/srv/' "$web_tree/etc" || fail "the lab server's configuration names an example's folder"
-zcat -f "$web_tree"/usr/share/doc/zafirek2-web/README.Debian* | grep -q 'a2enmod dav_fs' ||
+for example in data/web/*nginx*; do
+    [ ! -e "$example" ] || [ -s "$web_tree/etc/nginx/snippets/zafirek2-web.conf" ] ||
+        fail "zafirek2-web has no nginx snippet from $example"
+done
+zcat -f "$web_tree"/usr/share/doc/zafirek2-web/README.Debian* | grep -q 'a2enmod dav_fs headers' ||
     fail "zafirek2-web's README.Debian does not enable WebDAV"
 echo "zafirek2-web: the zip's page, the configuration with the package's paths"
 

@@ -34,17 +34,6 @@ expected=(
 for program in "${programs[@]}"; do
     expected+=(bin/$program share/man/man1/$program.1.gz)
 done
-# Translations, where the tree has them, in their standard places.
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../.." && pwd)
-for page in "$root"/man/*/*.1; do
-    [ -e "$page" ] || continue
-    language=$(basename "$(dirname "$page")")
-    expected+=(share/man/$language/man1/$(basename "$page").gz)
-done
-for po in "$root"/po/*.po; do
-    [ -e "$po" ] || continue
-    expected+=(share/locale/$(basename "$po" .po)/LC_MESSAGES/zafirek2.mo)
-done
 for file in "${expected[@]}"; do
     [ -s "$prefix/$file" ] || fail "not installed: $file"
 done

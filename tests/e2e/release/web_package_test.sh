@@ -17,6 +17,11 @@ skip() { echo "SKIP: $*"; exit 77; }
 [ "$(id -u)" = 0 ] || skip "installing the packages needs root"
 [ "${CI:-}" = true ] || [ "${ZAFIREK_INSTALL_TEST:-}" = 1 ] ||
     skip "it installs into this system: run it with ZAFIREK_INSTALL_TEST=1 (CI does)"
+for tool in /usr/sbin/apache2 /usr/bin/htpasswd /usr/bin/desktop-file-validate; do
+    [ -x "$tool" ] && continue
+    [ "${CI:-}" = true ] && fail "$tool is missing (scripts/packages/release.txt)"
+    skip "$tool is missing (scripts/packages/release.txt)"
+done
 
 work=$(mktemp -d /tmp/zafirek-web-package.XXXXXX)
 chmod 755 "$work"
@@ -56,7 +61,9 @@ passwords=/etc/zafirek2/teachers.htpasswd
 [ "$(readlink /etc/apache2/conf-enabled/zafirek2-web.conf)" = ../conf-available/zafirek2-web.conf ] ||
     fail "the package did not enable its Apache configuration (a2enconf)"
 conffiles=$(dpkg-query -W -f '${Conffiles}' zafirek2-web)
-for file in /etc/zafirek2/zafirek2-settings.json /etc/apache2/conf-available/zafirek2-web.conf; do
+nginx_files=""
+[ ! -e /etc/nginx/snippets/zafirek2-web.conf ] || nginx_files="/etc/nginx/snippets/zafirek2-web.conf /etc/nginx/conf.d/zafirek2-web.conf"
+for file in /etc/zafirek2/zafirek2-settings.json /etc/apache2/conf-available/zafirek2-web.conf $nginx_files; do
     grep -q " $file " <<<"$conffiles" || fail "$file is not a configuration file of the package"
 done
 
@@ -92,7 +99,8 @@ node "$web_tests/web_package_test.mjs" --page-dir /usr/share/zafirek2/web --sing
 # Purged: the configuration goes, the students' files stay.
 saved=$(find /var/lib/zafirek2/scores -name '!*.ZF2' | head -1)
 dpkg --purge zafirek2-web >"$work/dpkg.log" 2>&1 || fail "dpkg --purge: $(cat "$work/dpkg.log")"
-for gone in /etc/apache2/conf-enabled/zafirek2-web.conf /etc/apache2/conf-available/zafirek2-web.conf /etc/zafirek2; do
+for gone in /etc/apache2/conf-enabled/zafirek2-web.conf /etc/apache2/conf-available/zafirek2-web.conf /etc/zafirek2 \
+    $nginx_files; do
     [ ! -e "$gone" ] && [ ! -L "$gone" ] || fail "$gone is left after the purge"
 done
 [ -n "$saved" ] && [ -s "$saved" ] || fail "the purge removed the class's score files"

@@ -47,97 +47,6 @@ function giveToServer(path) {
   if (asRoot) chownSync(path, RUN_UID, RUN_GID);
 }
 
-export const MODULES_USED = ['mpm_event', 'authz_core', 'authz_user', 'authn_core', 'authn_file', 'auth_basic',
-  'alias', 'dav', 'dav_fs', 'mime', 'dir'];
-
-// Apache itself, of the test's own: `run` holds its configuration, logs and
-// lock database; it serves `include` at http://127.0.0.1:PORT/, with the
-// `modules`, its children running as `user` and `group` where given (as
-// root). Started by start(), which waits for zafirek2.html to answer.
-export async function apacheServer({ run, include, user = null, group = null, modules = MODULES_USED }) {
-  const port = await freePort();
-  const config = [
-    `ServerRoot "${run}"`,
-    'ServerName 127.0.0.1',
-    `Listen 127.0.0.1:${port}`,
-    `PidFile "${run}/httpd.pid"`,
-    `DefaultRuntimeDir "${run}"`,
-    `Mutex file:${run} default`,
-    `ErrorLog "${run}/error.log"`,
-    'LogLevel warn',
-    ...modules.map((name) => `LoadModule ${name}_module ${MODULES}/mod_${name}.so`),
-    ...(user ? [`User ${user}`, `Group ${group}`] : []),
-    'TypesConfig /etc/mime.types',
-    'LogFormat "%m %U %>s" requests',
-    `CustomLog "${run}/access.log" requests`,
-    ...(modules.includes('dav_fs') ? [`DavLockDB "${run}/DAVLock"`] : []),
-    '<Directory />',
-    '    Require all denied',
-    '    AllowOverride None',
-    '</Directory>',
-    `Include "${include}"`,
-    '',
-  ].join('\n');
-  const configFile = join(run, 'httpd.conf');
-  writeFileSync(configFile, config);
-
-  const base = `http://127.0.0.1:${port}/zafirek2/`;
-  let child = null;
-  const server = {
-    configFile,
-    base,
-    pageUrl: base + 'zafirek2.html',
-    requests: () => (existsSync(join(run, 'access.log')) ? readFileSync(join(run, 'access.log'), 'utf8').split('\n').filter(Boolean) : []),
-    errorLog: () => (existsSync(join(run, 'error.log')) ? readFileSync(join(run, 'error.log'), 'utf8') : ''),
-    async start() {
-      if (child) return;
-      const started = spawn(APACHE, ['-f', configFile, '-DFOREGROUND'], { stdio: ['ignore', 'inherit', 'inherit'] });
-      child = started;
-      const exited = new Promise((resolve) => started.once('exit', (code) => resolve(code)));
-      started.exited = exited;
-      const deadline = Date.now() + 30_000;
-      for (;;) {
-        const code = await Promise.race([exited, new Promise((r) => setTimeout(() => r('running'), 100))]);
-        if (code !== 'running') {
-          child = null;
-          throw new Error(`apache2 ended (${code}):\n${server.errorLog()}`);
-        }
-        try {
-          const response = await fetch(base + 'zafirek2.html', { method: 'HEAD' });
-          if (response.ok) return;
-        } catch { /* not listening yet */ }
-        if (Date.now() > deadline) throw new Error(`apache2 did not answer:\n${server.errorLog()}`);
-      }
-    },
-    async stop() {
-      if (!child) return;
-      const stopping = child;
-      child = null;
-      stopping.kill('SIGTERM');
-      await stopping.exited;
-      // Until the port refuses, a request could still reach the old server.
-      for (;;) {
-        try {
-          await fetch(base + 'zafirek2.html', { method: 'HEAD' });
-        } catch {
-          return;
-        }
-        await new Promise((r) => setTimeout(r, 50));
-      }
-    },
-  };
-  return server;
-}
-
-// The files in a folder on the server's disk, by name.
-export function filesIn(folder) {
-  const files = {};
-  for (const entry of readdirSync(folder, { withFileTypes: true })) {
-    if (entry.isFile()) files[entry.name] = readFileSync(join(folder, entry.name));
-  }
-  return files;
-}
-
 // The class folder at scores/ beside the page, for the test `name` with its
 // command-line options (the built page, the shipped configuration, the work folder).
 export function classFolderServer(opts, name) {
@@ -176,20 +85,93 @@ export async function classServer({ work, pageDir, example, settings, teacher = 
   execFileSync(HTPASSWD, ['-c', '-b', '-B', passwords, teacher.user, teacher.password], { stdio: 'ignore' });
   chmodSync(passwords, 0o644);
 
+  const port = await freePort();
   const rules = readFileSync(example, 'utf8')
     .replaceAll('/srv/zafirek2/scores', scores)
     .replaceAll('/srv/zafirek2/web', site)
     .replaceAll('/etc/apache2/zafirek2-teachers.htpasswd', passwords);
   writeFileSync(join(run, 'zafirek2.conf'), rules);
-  const apache = await apacheServer({
-    run, include: join(run, 'zafirek2.conf'), ...(asRoot ? { user: RUN_USER, group: 'nogroup' } : {}),
-  });
+  const modules = ['mpm_event', 'authz_core', 'authz_user', 'authn_core', 'authn_file', 'auth_basic', 'alias',
+    'dav', 'dav_fs', 'mime', 'dir'];
+  const config = [
+    `ServerRoot "${run}"`,
+    'ServerName 127.0.0.1',
+    `Listen 127.0.0.1:${port}`,
+    `PidFile "${run}/httpd.pid"`,
+    `DefaultRuntimeDir "${run}"`,
+    `Mutex file:${run} default`,
+    `ErrorLog "${run}/error.log"`,
+    'LogLevel warn',
+    ...modules.map((name) => `LoadModule ${name}_module ${MODULES}/mod_${name}.so`),
+    ...(asRoot ? [`User ${RUN_USER}`, 'Group nogroup'] : []),
+    'TypesConfig /etc/mime.types',
+    'LogFormat "%m %U %>s" requests',
+    `CustomLog "${run}/access.log" requests`,
+    `DavLockDB "${run}/DAVLock"`,
+    '<Directory />',
+    '    Require all denied',
+    '    AllowOverride None',
+    '</Directory>',
+    `Include "${run}/zafirek2.conf"`,
+    '',
+  ].join('\n');
+  const configFile = join(run, 'httpd.conf');
+  writeFileSync(configFile, config);
+
+  const base = `http://127.0.0.1:${port}/zafirek2/`;
+  let child = null;
   const server = {
-    ...apache,
-    folderUrl: apache.base + 'scores/',
+    base,
+    pageUrl: base + 'zafirek2.html',
+    folderUrl: base + 'scores/',
     scores,
     teacher,
-    filesOnDisk: () => filesIn(scores),
+    requests: () => (existsSync(join(run, 'access.log')) ? readFileSync(join(run, 'access.log'), 'utf8').split('\n').filter(Boolean) : []),
+    errorLog: () => (existsSync(join(run, 'error.log')) ? readFileSync(join(run, 'error.log'), 'utf8') : ''),
+    async start() {
+      if (child) return;
+      const started = spawn(APACHE, ['-f', configFile, '-DFOREGROUND'], { stdio: ['ignore', 'inherit', 'inherit'] });
+      child = started;
+      const exited = new Promise((resolve) => started.once('exit', (code) => resolve(code)));
+      started.exited = exited;
+      const deadline = Date.now() + 30_000;
+      for (;;) {
+        const code = await Promise.race([exited, new Promise((r) => setTimeout(() => r('running'), 100))]);
+        if (code !== 'running') {
+          child = null;
+          throw new Error(`apache2 ended (${code}):\n${server.errorLog()}`);
+        }
+        try {
+          const response = await fetch(base + 'zafirek2.html', { method: 'HEAD' });
+          if (response.ok) return;
+        } catch { /* not listening yet */ }
+        if (Date.now() > deadline) throw new Error(`apache2 did not answer:\n${server.errorLog()}`);
+      }
+    },
+    async stop() {
+      if (!child) return;
+      const stopping = child;
+      child = null;
+      stopping.kill('SIGTERM');
+      await stopping.exited;
+      // Until the port refuses, a request could still reach the old server.
+      for (;;) {
+        try {
+          await fetch(base + 'zafirek2.html', { method: 'HEAD' });
+        } catch {
+          return;
+        }
+        await new Promise((r) => setTimeout(r, 50));
+      }
+    },
+    // The files in the folder on the server's disk, by name.
+    filesOnDisk() {
+      const files = {};
+      for (const entry of readdirSync(scores, { withFileTypes: true })) {
+        if (entry.isFile()) files[entry.name] = readFileSync(join(scores, entry.name));
+      }
+      return files;
+    },
   };
   await server.start();
   return server;
