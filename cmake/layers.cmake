@@ -6,8 +6,10 @@ function(zafirek_layer target)
   cmake_parse_arguments(PARSE_ARGV 1 ARG "" "DIR" "SOURCES;USES;PRIVATE_USES")
   set(include_root ${PROJECT_BINARY_DIR}/layers/${target})
   get_filename_component(link_parent ${include_root}/${ARG_DIR} DIRECTORY)
+  # Afresh each time: a link left from a layer's earlier folder would let it
+  # see that folder still (the links themselves go, never what they point to).
+  file(REMOVE_RECURSE ${include_root})
   file(MAKE_DIRECTORY ${link_parent})
-  file(REMOVE ${include_root}/${ARG_DIR})
   file(CREATE_LINK ${PROJECT_SOURCE_DIR}/src/${ARG_DIR} ${include_root}/${ARG_DIR} SYMBOLIC)
   if(ARG_SOURCES)
     add_library(${target} STATIC ${ARG_SOURCES})

@@ -2,7 +2,7 @@
 // CSV that no spreadsheet turns into formulas whatever it splits on, the
 // averages and what to practise in every output, the chart's empty bars and
 // the shares as whole percent.
-#include "records/class_report.h"
+#include "report/class_report.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +41,7 @@ ClassReport reportOf(const std::vector<Student>& students) {
         const std::string bytes = p.scripted.fileBytes(p.scripted.fileNames().at(0));
         const ScoreFileReading reading = readScoreFile(bytes);
         EXPECT_TRUE(reading.ok) << reading.reason;
-        report.add(s.name, reading.record, bytes);
+        report.add(s.name, reading.record);
     }
     report.finish();
     return report;

@@ -65,6 +65,24 @@ protected:
         EXPECT_EQ(0, ::stat(path.c_str(), &info));
         return info.st_mode & 07777;
     }
+
+    // As root every file may be written: the saves run as another user then.
+    static bool root() { return ::geteuid() == 0; }
+    static uid_t saver() { return root() ? kNobodyUid : ::geteuid(); }
+    void shareFolder() const {
+        fs::permissions(root_, fs::perms::owner_all | fs::perms::others_exec);
+        fs::permissions(dir_, fs::perms::all);  // a shared class folder anyone may write
+    }
+    // `save` in a child with `umask`, as the saver unless `byRoot`.
+    static ChildEnd saveAs(bool byRoot, mode_t umask, const std::function<int()>& save) {
+        return runInChild([&] {
+            ::umask(umask);
+            if (root() && !byRoot && (::setgid(kNobodyGid) != 0 || ::setuid(saver()) != 0)) {
+                return 98;
+            }
+            return save();
+        });
+    }
 };
 
 // ulimit -f: without care the kernel ends the program with SIGXFSZ in the
@@ -99,11 +117,7 @@ TEST_F(PosixSaveFaultsTest, AFileSizeLimitFailsTheSaveWithEfbigInsteadOfEndingTh
 // Refused as opening the file for writing in place would be refused, also
 // when the folder itself may be written.
 TEST_F(PosixSaveFaultsTest, AScoreFileWeMayNotWriteIsNotReplaced) {
-    const bool root = ::geteuid() == 0;
-    // As root every file may be written: the save runs as another user then.
-    const uid_t saver = root ? kNobodyUid : ::geteuid();
-    fs::permissions(root_, fs::perms::owner_all | fs::perms::others_exec);
-    fs::permissions(dir_, fs::perms::all);  // a shared class folder anyone may write
+    shareFolder();
 
     struct Case {
         const char* what;
@@ -120,7 +134,7 @@ TEST_F(PosixSaveFaultsTest, AScoreFileWeMayNotWriteIsNotReplaced) {
     for (const SaveMethod method : kMethods) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(methodName(method)) + ", " + c.what);
-            if ((c.otherOwner || c.byRoot) && !root) {
+            if ((c.otherOwner || c.byRoot) && !root()) {
                 std::cout << "[  SKIPPED ] " << c.what << ": needs root\n";
                 continue;
             }
@@ -128,42 +142,79 @@ TEST_F(PosixSaveFaultsTest, AScoreFileWeMayNotWriteIsNotReplaced) {
             fs::remove(path);
             put(path, "the teacher's copy\r\n", c.mode);
             // Owned by the saver unless the case gives it to someone else.
-            if (root) {
-                ASSERT_EQ(0, ::chown(path.c_str(), c.otherOwner ? 0 : saver, kNobodyGid));
+            if (root()) {
+                ASSERT_EQ(0, ::chown(path.c_str(), c.otherOwner ? 0 : saver(), kNobodyGid));
             }
-            const ChildEnd end = runInChild([&] {
-                if (root && !c.byRoot && (::setgid(kNobodyGid) != 0 || ::setuid(saver) != 0)) {
-                    return 98;
-                }
-                return posixSaveFile(dir_, "!BB12.ZF2", "new\r\n", method);
-            });
+            const ChildEnd end = saveAs(
+                c.byRoot, 022, [&] { return posixSaveFile(dir_, "!BB12.ZF2", "new\r\n", method); });
             ASSERT_TRUE(end.exited);
             EXPECT_EQ(EACCES, end.status);
-            EXPECT_EQ("the teacher's copy\r\n", read(path));
             EXPECT_EQ(c.mode, modeOf(path));
             EXPECT_EQ(1u, entries().size());
+            ::chmod(path.c_str(), 0644);  // read by an ordinary user too
+            EXPECT_EQ("the teacher's copy\r\n", read(path));
         }
     }
     EXPECT_EQ(75, errorNumberFor(EACCES));
 }
 
-TEST_F(PosixSaveFaultsTest, TheReplacedFileKeepsItsPermissionBits) {
-    const mode_t savedMask = ::umask(022);
+// The replaced file's permission bits go to the new file only where that file
+// is the saver's own, never its set-id bits; a file someone else left under
+// the name gives nothing. Root saving over a student's file leaves it the
+// student's, so that the student can save again.
+TEST_F(PosixSaveFaultsTest, TheNewFileTakesTheModeOfTheReplacedFileOnlyFromItsOwnFile) {
+    shareFolder();
+    constexpr int kNoFile = -1;
+    struct Case {
+        const char* what;
+        int mode;  // of the file replaced, or kNoFile
+        bool otherOwner;
+        bool byRoot;
+        mode_t umask;
+        mode_t expected;
+    } cases[] = {
+        {"own file 0600", 0600, false, false, 022, 0600},
+        {"own file 0640", 0640, false, false, 022, 0640},
+        {"own file 0664", 0664, false, false, 022, 0664},
+        {"own file 0666", 0666, false, false, 022, 0666},
+        {"own file with set-id bits", 06755, false, false, 022, 0755},
+        {"no file before", kNoFile, false, false, 022, 0644},
+        {"no file before, umask 077", kNoFile, false, false, 077, 0600},
+        {"another user's file 0666", 0666, true, false, 022, 0644},
+        {"another user's file 6777", 06777, true, false, 027, 0640},
+        {"the student's file 0600, saved by root", 0600, false, true, 022, 0600},
+    };
     for (const SaveMethod method : kMethods) {
-        for (const mode_t mode : {mode_t{0600}, mode_t{0640}, mode_t{0664}, mode_t{0666}}) {
-            SCOPED_TRACE(std::string(methodName(method)) + ", mode " + std::to_string(mode));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(methodName(method)) + ", " + c.what);
+            if ((c.otherOwner || c.byRoot) && !root()) {
+                std::cout << "[  SKIPPED ] " << c.what << ": needs root\n";
+                continue;
+            }
             const std::string path = dir_ + "/!CSTUDE.ZF2";
-            put(path, "old\r\n", mode);
-            ASSERT_EQ(0, posixSaveFile(dir_, "!CSTUDE.ZF2", "new\r\n", method));
+            fs::remove(path);
+            if (c.mode != kNoFile) {
+                put(path, "old\r\n", 0600);
+                if (root()) {
+                    ASSERT_EQ(0, ::chown(path.c_str(), c.otherOwner ? 0 : saver(), kNobodyGid));
+                }
+                ASSERT_EQ(0, ::chmod(path.c_str(), static_cast<mode_t>(c.mode)));  // after chown
+            }
+            const ChildEnd end = saveAs(c.byRoot, c.umask, [&] {
+                return posixSaveFile(dir_, "!CSTUDE.ZF2", "new\r\n", method);
+            });
+            ASSERT_TRUE(end.exited);
+            ASSERT_EQ(0, end.status);
             EXPECT_EQ("new\r\n", read(path));
-            EXPECT_EQ(mode, modeOf(path));
+            EXPECT_EQ(c.expected, modeOf(path));
+            struct stat info {};
+            ASSERT_EQ(0, ::stat(path.c_str(), &info));
+            EXPECT_EQ(saver(), info.st_uid);
+            if (c.byRoot) {
+                EXPECT_EQ(kNobodyGid, info.st_gid);
+            }
         }
-        // A new file is made as any other the user creates.
-        fs::remove(dir_ + "/!NEW.ZF2");
-        ASSERT_EQ(0, posixSaveFile(dir_, "!NEW.ZF2", "x\r\n", method));
-        EXPECT_EQ(0644u, modeOf(dir_ + "/!NEW.ZF2"));
     }
-    ::umask(savedMask);
 }
 
 // The folder the program was started in removed under it: the save and the
@@ -219,8 +270,8 @@ TEST_F(PosixSaveFaultsTest, ARemovedCurrentFolderIsToldFromAMissingFile) {
 
 // The folder the program was started in made again, or its file system
 // mounted again at the same path (a USB stick pulled and put back): "4" saves
-// there, into the folder the teacher sees, and never into the old one; "2"
-// finds NAVIKOR there.
+// there, into the folder the teacher sees, and never into the old one nor
+// into the empty mount point while the stick is away; "2" finds NAVIKOR there.
 TEST_F(PosixSaveFaultsTest, TheStartFolderMadeAgainOrMountedAgainIsSavedTo) {
     const std::string here = dir_ + "/stick";
     for (const std::string& current : {std::string(""), std::string(".")}) {
@@ -293,6 +344,9 @@ TEST_F(PosixSaveFaultsTest, TheStartFolderMadeAgainOrMountedAgainIsSavedTo) {
         if (posixSaveFile("", "!AB12.ZF2", "before\r\n") != 0) return 96;
         // Pulled while the program is in it: only a lazy unmount takes it.
         if (::umount2(here.c_str(), MNT_DETACH) != 0) return 95;
+        // Its mount point, left on the disk beneath, is no place for the lesson.
+        if (posixSaveFile("", "!AB12.ZF2", "hidden\r\n") != kFolderGone) return 92;
+        if (!fs::is_empty(here)) return 91;
         if (::mount("stick", here.c_str(), "tmpfs", 0, "size=1m") != 0) return 94;
         if (const int result = posixSaveFile("", "!AB12.ZF2", "after\r\n"); result != 0) {
             return asStatus(result);

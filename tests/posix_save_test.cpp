@@ -136,5 +136,35 @@ TEST_F(PosixSaveTest, AWriteFailingHalfWayKeepsTheEarlierFile) {
     EXPECT_EQ(std::vector<std::string>{"!CSTUDE.ZF2"}, entries());
 }
 
+// A file too large to hold whole, streamed in pieces: the same whole new file,
+// or, when its maker fails part-way, the earlier one and nothing else.
+TEST_F(PosixSaveTest, AStreamedFileIsWrittenWholeOrNotAtAll) {
+    const std::string earlier = "earlier page\n";
+    for (const SaveMethod method : {SaveMethod::Unnamed, SaveMethod::Named}) {
+        put(dir_ + "/class.html", earlier);
+        const FileProducer failing = [](const FileWriter& write) {
+            if (const int error = write(std::string(300'000, 'a')); error != 0) return error;
+            return EIO;
+        };
+        EXPECT_EQ(EIO, posixReplaceFile(dir_, "class.html", failing, method));
+        EXPECT_EQ(earlier, read(dir_ + "/class.html"));
+        EXPECT_EQ(std::vector<std::string>{"class.html"}, entries());
+
+        std::string whole;
+        const FileProducer pieces = [&whole](const FileWriter& write) {
+            whole.clear();
+            for (int piece = 0; piece < 1000; ++piece) {
+                const std::string text = "<tr><td>" + std::to_string(piece) + "</td></tr>\n";
+                whole += text;
+                if (const int error = write(text); error != 0) return error;
+            }
+            return 0;
+        };
+        ASSERT_EQ(0, posixReplaceFile(dir_, "class.html", pieces, method));
+        EXPECT_EQ(whole, read(dir_ + "/class.html"));
+        EXPECT_EQ(std::vector<std::string>{"class.html"}, entries());
+    }
+}
+
 }  // namespace
 }  // namespace zafirek

@@ -59,14 +59,23 @@ protected:
     std::string dead_;
 };
 
-TEST_F(PosixTemporariesTest, TheNameHoldsTheScoreFileThePidAndASerial) {
-    EXPECT_EQ(".!AAYSE.ZF2.4711.0.tmp", temporaryName("!AAYSE.ZF2", 4711, 0));
-    EXPECT_EQ(".!.ZF2.1.12.tmp", temporaryName("!.ZF2", 1, 12));
+TEST_F(PosixTemporariesTest, TheNameHoldsTheScoreFileThePidAndARandomPart) {
+    EXPECT_EQ(".!AAYSE.ZF2.4711.abcdefghijkl2345.tmp",
+              temporaryName("!AAYSE.ZF2", 4711, "abcdefghijkl2345"));
+    std::vector<std::string> parts(64);
+    for (std::string& part : parts) {
+        ASSERT_EQ(0, randomTemporaryPart(part));
+        EXPECT_EQ(kTemporaryRandomLetters, part.size());
+        EXPECT_EQ(std::string::npos, part.find_first_not_of("abcdefghijklmnopqrstuvwxyz234567"));
+    }
+    std::sort(parts.begin(), parts.end());
+    EXPECT_EQ(parts.end(), std::adjacent_find(parts.begin(), parts.end()));
 }
 
 TEST_F(PosixTemporariesTest, ASaveRemovesTheDeadSavesOfItsOwnNameAndNothingElse) {
     const std::string prefix = std::string(".") + kName + ".";
-    const std::vector<std::string> dead = {prefix + dead_ + ".0.tmp", prefix + dead_ + ".17.tmp"};
+    const std::vector<std::string> dead = {prefix + dead_ + ".abcdefghijkl2345.tmp",
+                                           prefix + dead_ + ".0.tmp", prefix + dead_ + ".17.tmp"};
     for (const std::string& entry : dead) put(entry);
 
     std::vector<std::string> kept = {
@@ -76,6 +85,10 @@ TEST_F(PosixTemporariesTest, ASaveRemovesTheDeadSavesOfItsOwnNameAndNothingElse)
         prefix + dead_ + ".0.tmp.bak",
         prefix + dead_ + ".0.TMP",
         prefix + dead_ + ".x.tmp",
+        prefix + dead_ + ".abcdefghijkl234.tmp",
+        prefix + dead_ + ".abcdefghijkl23456.tmp",
+        prefix + dead_ + ".ABCDEFGHIJKL2345.tmp",
+        prefix + dead_ + ".abcdefghijkl2189.tmp",
         prefix + dead_ + "..tmp",
         prefix + dead_ + ".0.1.tmp",
         prefix + "+" + dead_ + ".0.tmp",

@@ -1,7 +1,7 @@
 // zafirek2-report from the outside: folders with good and broken files, the
 // exit status, one line on standard error per skipped file, outputs that
 // appear whole and nothing else written; and the three renderings.
-#include "app/report_command.h"
+#include "report/report_command.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -12,11 +12,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "lesson_player.h"
 #include "pc/utf8.h"
-#include "records/class_report.h"
+#include "report/class_report.h"
 
 namespace zafirek {
 namespace {
@@ -319,7 +320,7 @@ TEST(ClassReport, TalliesFirstTriesAndWrongFormsPerStudent) {
         const std::string bytes = p.scripted.fileBytes(p.scripted.fileNames().at(0));
         const ScoreFileReading reading = readScoreFile(bytes);
         ASSERT_TRUE(reading.ok) << reading.reason;
-        report.add(name, reading.record, bytes);
+        report.add(name, reading.record);
     }
     report.finish();
     ASSERT_EQ(2u, report.students().size());
@@ -336,7 +337,7 @@ TEST(ClassReport, TalliesFirstTriesAndWrongFormsPerStudent) {
     EXPECT_EQ("WRAPED", forms[0].form);
     EXPECT_EQ(2, forms[0].students);  // typed twice by each, counted once per student
     EXPECT_EQ(0, report.tally(3, Question::Spelling).students);  // word 3 only begun
-    EXPECT_TRUE(report.students()[0].detail().empty()) << "detail kept only when asked for";
+    EXPECT_TRUE(report.detail(report.students()[0]).empty()) << "detail kept only when asked for";
 }
 
 }  // namespace
@@ -505,6 +506,104 @@ TEST_F(ReportFolder, UsageErrorsNameTheArgument) {
     }
     EXPECT_EQ(kReportAllRead, run({"-h"}));
     EXPECT_TRUE(out_.starts_with("usage: zafirek2-report")) << out_;
+}
+
+// A class folder on a web server keeps every save under a name of its own:
+// the report shows each lesson run once, by its latest save, and namesakes
+// from two stations as two students. Other names stand alone.
+TEST_F(ReportFolder, AClassFolderShowsEachLessonRunOnceByItsLatestSave) {
+    const std::string early = playedFile("MEHMET", "OPA", 3);
+    const std::string late = playedFile("MEHMET", "OPA", 5);
+    struct Case {
+        std::string what;
+        std::vector<std::string> files;  // in the folder, "+" before a later save's name
+        std::vector<std::string> shown;  // the rows' files
+    };
+    const std::vector<Case> cases = {
+        {"namesakes on two stations",
+         {"!AMEHME~K7X2M9Q4~TZ8P3A~001.ZF2", "!AMEHME~AB2CD3EF~TZ8P3A~001.ZF2"},
+         {"!AMEHME~AB2CD3EF~TZ8P3A~001.ZF2", "!AMEHME~K7X2M9Q4~TZ8P3A~001.ZF2"}},
+        {"one station saving twice",
+         {"!AMEHME~K7X2M9Q4~TZ8P3A~001.ZF2", "+!AMEHME~K7X2M9Q4~TZ8P3A~002.ZF2"},
+         {"!AMEHME~K7X2M9Q4~TZ8P3A~002.ZF2"}},
+        {"the highest number stands, whatever the order",
+         {"!AMEHME~K7X2M9Q4~TZ8P3A~001.ZF2", "+!AMEHME~K7X2M9Q4~TZ8P3A~010.ZF2",
+          "!AMEHME~K7X2M9Q4~TZ8P3A~009.ZF2"},
+         {"!AMEHME~K7X2M9Q4~TZ8P3A~010.ZF2"}},
+        {"two lessons on one station",
+         {"!AMEHME~K7X2M9Q4~TZ8P3A~001.ZF2", "!AMEHME~K7X2M9Q4~QQ7P3A~001.ZF2"},
+         {"!AMEHME~K7X2M9Q4~QQ7P3A~001.ZF2", "!AMEHME~K7X2M9Q4~TZ8P3A~001.ZF2"}},
+        {"a plain file beside suffixed ones",
+         {"!AMEHME.ZF2", "!AMEHME~K7X2M9Q4~TZ8P3A~001.ZF2", "+!AMEHME~K7X2M9Q4~TZ8P3A~002.ZF2"},
+         {"!AMEHME.ZF2", "!AMEHME~K7X2M9Q4~TZ8P3A~002.ZF2"}},
+        {"malformed suffixes stand alone",
+         {"!AMEHME~K7X2M9Q~TZ8P3A~001.ZF2", "!AMEHME~K7X2M9Q~TZ8P3A~002.ZF2",
+          "!AMEHME~k7x2m9q4~TZ8P3A~001.ZF2", "!AMEHME~k7x2m9q4~TZ8P3A~002.ZF2",
+          "!AMEHME~K7X2M9Q_~TZ8P3A~001.ZF2", "!AMEHME~K7X2M9Q_~TZ8P3A~002.ZF2",
+          "!AMEHME~K7X2M9Q4~TZ8P3A~000.ZF2", "!AMEHME~K7X2M9Q4~TZ8P3A~01.ZF2",
+          "!AMEHME~K7X2M9Q4-TZ8P3A~003.ZF2"},
+         {"!AMEHME~K7X2M9Q4-TZ8P3A~003.ZF2", "!AMEHME~K7X2M9Q4~TZ8P3A~000.ZF2",
+          "!AMEHME~K7X2M9Q4~TZ8P3A~01.ZF2", "!AMEHME~K7X2M9Q_~TZ8P3A~001.ZF2",
+          "!AMEHME~K7X2M9Q_~TZ8P3A~002.ZF2", "!AMEHME~K7X2M9Q~TZ8P3A~001.ZF2",
+          "!AMEHME~K7X2M9Q~TZ8P3A~002.ZF2", "!AMEHME~k7x2m9q4~TZ8P3A~001.ZF2",
+          "!AMEHME~k7x2m9q4~TZ8P3A~002.ZF2"}},
+    };
+    for (const Case& c : cases) {
+        const fs::path folder = dir_ / "class";
+        fs::remove_all(folder);
+        fs::create_directory(folder);
+        std::set<std::string> later;
+        for (std::string name : c.files) {
+            if (name.starts_with('+')) later.insert(name.erase(0, 1));
+            std::ofstream(folder / name, std::ios::binary) << (later.contains(name) ? late : early);
+        }
+        EXPECT_EQ(kReportAllRead, run({"--csv", path("out"), folder.string()})) << c.what << err_;
+        std::ifstream csv(path("out-students.csv"), std::ios::binary);
+        std::vector<std::string> shown;
+        std::string line;
+        std::getline(csv, line);  // the header
+        while (std::getline(csv, line)) {
+            const std::string file = fs::path(line.substr(0, line.find(','))).filename().string();
+            shown.push_back(file);
+            // The row is the file's: the later save's lesson went on to word 5.
+            const std::string reached = later.contains(file) ? ",73,5,yes," : ",73,3,yes,";
+            EXPECT_NE(std::string::npos, line.find(reached)) << c.what << ": " << line;
+        }
+        EXPECT_EQ(c.shown, shown) << c.what;
+    }
+}
+
+// Each student's verbs wait in a temporary file; where none can be made the
+// outputs are the same, kept in memory instead.
+TEST_F(ReportFolder, OutputsAreTheSameWithoutATemporaryFolder) {
+    fs::create_directory(path("class"));
+    std::ofstream(path("class/!AAYSE.ZF2"), std::ios::binary) << playedFile("AYSE", "OPA", 5);
+    std::ofstream(path("class/!BALI.ZF2"), std::ios::binary) << playedFile("ALI", "OPB", 74);
+    const char* before = std::getenv("TMPDIR");
+    const std::string kept = before ? before : "";
+    std::vector<std::string> outputs;
+    for (const std::string& tmp : {path("class"), path("missing")}) {
+        ::setenv("TMPDIR", tmp.c_str(), 1);
+        ASSERT_EQ(kReportAllRead,
+                  run({"--csv", path("out"), "--html", path("out.html"), path("class")}))
+            << err_;
+        std::string all;
+        for (const char* name : {"out-answers.csv", "out-students.csv", "out.html"}) {
+            std::ifstream in(path(name), std::ios::binary);
+            all +=
+                std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        }
+        outputs.push_back(all);
+    }
+    if (before) {
+        ::setenv("TMPDIR", kept.c_str(), 1);
+    } else {
+        ::unsetenv("TMPDIR");
+    }
+    EXPECT_NE(std::string::npos, outputs[0].find("WRAPED")) << "the answers are in the outputs";
+    EXPECT_EQ(outputs[0], outputs[1]);
+    EXPECT_EQ(2u, std::distance(fs::directory_iterator(path("class")), fs::directory_iterator()))
+        << "the temporary file has no name";
 }
 
 }  // namespace

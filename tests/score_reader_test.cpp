@@ -1,7 +1,7 @@
 // Score files read back: files the real program wrote from scripted lessons
 // come back as exactly the picks, answers and scores played, and every kind
 // of broken file is refused with its own reason.
-#include "records/score_reader.h"
+#include "report/score_reader.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/report_command.h"
+#include "report/report_command.h"
 
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);

@@ -129,7 +129,7 @@ void setStartTexts(LessonState& state) {
     state.spellingLegend = kSpellingLegend;
     state.numberLegend = kNumberLegend;
     state.pronunciationLegend = kPronunciationLegend;
-    state.overallScores = std::string(40, ' ');
+    state.overallScores = std::string(kOverallScoresLeadBlanks, ' ');
     state.labelEraser = std::string(8, ' ');
 }
 

@@ -32,6 +32,9 @@ struct WordLog {
     const std::string& operator[](int w) const { return lines.at(w); }
 };
 
+// The blanks `overallScores` starts with, before any save's entry.
+inline constexpr std::size_t kOverallScoresLeadBlanks = 40;
+
 struct LessonState {
     Ticks dwellTicks = 0;
     int wordNumber = 0;

@@ -57,11 +57,8 @@ std::string fileBytes(const LessonState& state, const HeaderEntries& header, std
     file.write(header.overallScores);
     file.endLine();
 
-    file.write(state.spellingLegend);
-    file.nextZone();
-    file.write(state.numberLegend);
-    file.nextZone();
-    file.write(state.pronunciationLegend);
+    file.write(score_format::legendLine(state.spellingLegend, state.numberLegend,
+                                        state.pronunciationLegend));
     file.endLine();
 
     for (int w = 1; w <= score_format::kLogLines; ++w) {

@@ -61,15 +61,19 @@ bool isScoreFileName(std::string_view name) {
     return true;
 }
 
+std::string legendLine(std::string_view spelling, std::string_view number,
+                       std::string_view pronunciation) {
+    std::string text(spelling);
+    text.append(zoneBlanks(text.size()), ' ');
+    text += number;
+    text.append(zoneBlanks(text.size()), ' ');
+    text += pronunciation;
+    return text;
+}
+
 const std::string& legendLine() {
-    static const std::string line = [] {
-        std::string text(kSpellingLegend);
-        text.append(zoneBlanks(text.size()), ' ');
-        text += kNumberLegend;
-        text.append(zoneBlanks(text.size()), ' ');
-        text += kPronunciationLegend;
-        return text;
-    }();
+    static const std::string line =
+        legendLine(kSpellingLegend, kNumberLegend, kPronunciationLegend);
     return line;
 }
 

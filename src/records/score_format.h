@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "lesson/lesson_state.h"
 #include "lesson/log_line.h"
 
 namespace zafirek::score_format {
@@ -19,7 +20,7 @@ inline constexpr std::size_t kNameLetters = 5;  // of the login name
 inline constexpr std::size_t kZoneColumns = 14;
 inline constexpr std::string_view kScoreMarker = "OVERALL SCORES FOR ";
 inline constexpr std::string_view kScoreSeparator = ": ";
-inline constexpr std::size_t kScoreLeadBlanks = 40;  // `overallScores` before any entry
+inline constexpr std::size_t kScoreLeadBlanks = kOverallScoresLeadBlanks;
 inline constexpr int kLines = 102;
 inline constexpr int kLogLines = kLines - 2;
 inline constexpr std::string_view kLineEnd = "\r\n";
@@ -45,6 +46,9 @@ std::string diskFileName(std::string_view section, std::string_view loginName);
 bool isScoreFileName(std::string_view name);
 
 // Line 2: the three legends in their zones.
+std::string legendLine(std::string_view spelling, std::string_view number,
+                       std::string_view pronunciation);
+// Line 2 as the program writes it, with the built-in legends.
 const std::string& legendLine();
 using log_line::isRightPronunciation;
 using log_line::isRightSpelling;

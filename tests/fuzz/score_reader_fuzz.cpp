@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "records/class_report.h"
-#include "records/score_reader.h"
+#include "report/class_report.h"
+#include "report/score_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
@@ -25,10 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (record.verbs[i].wordNumber != static_cast<int>(i) + 1) std::abort();
     }
     zafirek::ClassReport report(true);
-    report.add("fuzz", record, bytes);
+    report.add("fuzz", record);
     report.finish();
     if (report.students().size() + report.emptyLessons().size() != 1) std::abort();
-    if (record.loggedIn() && report.students()[0].detail().size() != record.verbs.size())
+    if (record.loggedIn() && report.detail(report.students()[0]).size() != record.verbs.size())
         std::abort();
     (void)zafirek::renderText(report);
     (void)zafirek::renderStudentsCsv(report);

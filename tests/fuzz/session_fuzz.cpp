@@ -22,8 +22,8 @@
 #include "pc/codepage857.h"
 #include "pc/keys.h"
 #include "records/score_format.h"
-#include "records/score_reader.h"
 #include "records/teacher_menu.h"
+#include "report/score_reader.h"
 #include "support/scripted_platform.h"
 #include "surface/screen_reader.h"
 

@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdlib>
 
+#include "platform/posix/posix_start_folder.h"
 #include "platform/posix/posix_system.h"
 #include "platform/posix/posix_temporaries.h"
 
@@ -19,8 +20,8 @@ namespace zafirek {
 namespace {
 
 constexpr int kTemporaryNameAttempts = 100;
+// A new score file's mode, less the umask.
 constexpr mode_t kNewFileMode = 0644;
-constexpr int kNoModeToKeep = -1;
 
 // A file-size limit (ulimit -f) must fail the write with EFBIG instead of
 // ending the program. Ignored only while a save runs, so that a program we
@@ -98,18 +99,25 @@ bool isPlainName(const std::string& name) {
            name.find('\0') == std::string::npos;
 }
 
-std::string nextTemporaryName(const std::string& name) {
-    static std::atomic<unsigned> serial{0};
-    return temporaryName(name, ::getpid(), serial.fetch_add(1));
-}
+// What the new file takes over from the file it replaces.
+struct Replaced {
+    bool keepMode = false;  // its permission bits, never set-id ones
+    mode_t mode = 0;
+    bool keepOwner = false;  // its owner and group: root saves over a student's file
+    uid_t owner = 0;
+    gid_t group = 0;
+};
 
 // The file that is replaced. A file we could not open for writing is not
 // replaced either, and a file without a single write bit is not replaced even
 // by root, who may write anything: a teacher who made it read-only meant it.
-// Its permission bits go to the new file; `mode` stays kNoModeToKeep when
-// there is none. A file that is gone by the time it is looked at (a rename
-// over it by another writer, not atomic on FAT) has nothing to keep.
-int checkReplaced(int dirFd, const std::string& name, int& mode) {
+// Only a file of our own gives the new file its permission bits; one that
+// someone else left under the name gives nothing, and the new file has the
+// mode of any new one. Root keeps the owner, group and mode of the file it
+// replaces, so that its owner can save again. A file that is gone by the time
+// it is looked at (a rename over it by another writer, not atomic on FAT) has
+// nothing to keep.
+int checkReplaced(int dirFd, const std::string& name, Replaced& replaced) {
     struct stat info {};
     if (::fstatat(dirFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
         return errno == ENOENT ? 0 : errno;
@@ -121,7 +129,27 @@ int checkReplaced(int dirFd, const std::string& name, int& mode) {
     if (::faccessat(dirFd, name.c_str(), W_OK, AT_EACCESS) != 0) {
         return errno == ENOENT ? 0 : errno;
     }
-    mode = static_cast<int>(info.st_mode & 0777);
+    const uid_t self = ::geteuid();
+    replaced.keepMode = info.st_uid == self || self == 0;
+    replaced.mode = info.st_mode & 0777;
+    replaced.keepOwner = self == 0 && info.st_uid != self;
+    replaced.owner = info.st_uid;
+    replaced.group = info.st_gid;
+    return 0;
+}
+
+// Best effort: a file system without owners or permission bits has none to
+// keep. Where root cannot hand the file to its owner, the owner's mode would
+// only lock root's file away from them: the new file's own mode stays.
+void takeOver(int fd, const Replaced& replaced) {
+    if (replaced.keepOwner && ::fchown(fd, replaced.owner, replaced.group) != 0) return;
+    if (replaced.keepMode) ::fchmod(fd, replaced.mode);
+}
+
+int nextTemporaryName(const std::string& name, std::string& temporary) {
+    std::string randomPart;
+    if (const int error = randomTemporaryPart(randomPart); error != 0) return error;
+    temporary = temporaryName(name, ::getpid(), randomPart);
     return 0;
 }
 
@@ -130,7 +158,7 @@ int checkReplaced(int dirFd, const std::string& name, int& mode) {
 // the directory under our temporary name is never opened or overwritten.
 int createNamedTemporary(int dirFd, const std::string& name, std::string& temporary) {
     for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
-        temporary = nextTemporaryName(name);
+        if (const int error = nextTemporaryName(name, temporary); error != 0) return -error;
         const int fd = ::openat(dirFd, temporary.c_str(),
                                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kNewFileMode);
         if (fd >= 0) return fd;
@@ -152,7 +180,7 @@ bool unsupportedHere(int error) {
 int linkUnnamed(int fd, int dirFd, const std::string& name, std::string& temporary) {
     const std::string self = "/proc/self/fd/" + std::to_string(fd);
     for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
-        temporary = nextTemporaryName(name);
+        if (const int error = nextTemporaryName(name, temporary); error != 0) return -error;
         if (::linkat(AT_FDCWD, self.c_str(), dirFd, temporary.c_str(), AT_SYMLINK_FOLLOW) == 0) {
             return 0;
         }
@@ -176,10 +204,15 @@ void startTemporary(int dirFd, const FileDescriptor& file, const std::string& na
 }
 
 // Writes and syncs.
-int fillAndSync(const FileDescriptor& file, std::string_view bytes, int mode) {
-    // Best effort: a file system without permission bits has none to keep.
-    if (mode != kNoModeToKeep) ::fchmod(file.get(), static_cast<mode_t>(mode));
-    int error = writeAll(file.get(), bytes);
+// Writes what `produce` gives and syncs; `offered` counts the bytes it gave.
+int fillAndSync(const FileDescriptor& file, const FileProducer& produce, const Replaced& replaced,
+                std::size_t& offered) {
+    takeOver(file.get(), replaced);
+    offered = 0;
+    int error = produce([&](std::string_view piece) {
+        offered += piece.size();
+        return writeAll(file.get(), piece);
+    });
     if (error == 0) error = syncFile(file.get());
     return error;
 }
@@ -199,7 +232,8 @@ int replaceWith(int dirFd, FileDescriptor& file, const std::string& temporary,
 
 // Nothing has a name until it is complete: a kill part-way leaves nothing.
 // -ENOTSUP when the file system or the system cannot do it.
-int saveUnnamed(int dirFd, const std::string& name, std::string_view bytes, int mode) {
+int saveUnnamed(int dirFd, const std::string& name, const FileProducer& produce,
+                const Replaced& replaced, std::size_t& offered) {
     FileDescriptor file(::openat(dirFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, kNewFileMode));
     if (file.get() < 0) {
         // ENOENT here is the folder itself, for the named way to report.
@@ -207,7 +241,7 @@ int saveUnnamed(int dirFd, const std::string& name, std::string_view bytes, int 
         return unsupportedHere(error) ? -ENOTSUP : error;
     }
     startTemporary(dirFd, file, name);
-    if (const int error = fillAndSync(file, bytes, mode); error != 0) return error;
+    if (const int error = fillAndSync(file, produce, replaced, offered); error != 0) return error;
     std::string temporary;
     if (const int linked = linkUnnamed(file.get(), dirFd, name, temporary); linked != 0) {
         return linked == -ENOTSUP ? linked : -linked;
@@ -215,12 +249,13 @@ int saveUnnamed(int dirFd, const std::string& name, std::string_view bytes, int 
     return replaceWith(dirFd, file, temporary, name);
 }
 
-int saveNamed(int dirFd, const std::string& name, std::string_view bytes, int mode) {
+int saveNamed(int dirFd, const std::string& name, const FileProducer& produce,
+              const Replaced& replaced, std::size_t& offered) {
     std::string temporary;
     FileDescriptor file(createNamedTemporary(dirFd, name, temporary));
     if (file.get() < 0) return -file.get();
     startTemporary(dirFd, file, name);
-    if (const int error = fillAndSync(file, bytes, mode); error != 0) {
+    if (const int error = fillAndSync(file, produce, replaced, offered); error != 0) {
         ::unlinkat(dirFd, temporary.c_str(), 0);
         return error;
     }
@@ -238,74 +273,39 @@ int fullDiskOr(int error, int dirFd, std::size_t bytes) {
     return left < bytes + block ? ENOSPC : error;
 }
 
-int save(const std::string& dir, const std::string& name, std::string_view bytes,
+int save(const SaveFolder& folder, const std::string& name, const FileProducer& produce,
          SaveMethod method) {
-    const FileDescriptor dirFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dirFd.get() < 0) return errno;
-    int mode = kNoModeToKeep;
-    if (const int error = checkReplaced(dirFd.get(), name, mode); error != 0) return error;
-    if (method == SaveMethod::Unnamed) {
-        const int result = saveUnnamed(dirFd.get(), name, bytes, mode);
-        if (result != -ENOTSUP) return fullDiskOr(result, dirFd.get(), bytes.size());
+    const FileDescriptor dirFd(::open(folder.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dirFd.get() < 0) return folderAwareError(errno, folder.path);
+    // What now stands under the start folder's path on another file system (the
+    // empty mount point of a stick pulled out) is not where the lesson is kept.
+    if (folder.start && !isStartFolderAgain(dirFd.get())) return kFolderGone;
+    Replaced replaced;
+    std::size_t offered = 0;
+    int result = checkReplaced(dirFd.get(), name, replaced);
+    if (result == 0) {
+        result = method == SaveMethod::Unnamed
+                     ? saveUnnamed(dirFd.get(), name, produce, replaced, offered)
+                     : -ENOTSUP;
+        if (result == -ENOTSUP) result = saveNamed(dirFd.get(), name, produce, replaced, offered);
     }
-    return fullDiskOr(saveNamed(dirFd.get(), name, bytes, mode), dirFd.get(), bytes.size());
-}
-
-// The folder the program was started in: its path, and what it was then.
-struct StartFolder {
-    std::string path;
-    dev_t device = 0;
-    ino_t inode = 0;
-};
-
-StartFolder& startFolder() {
-    static StartFolder folder;
-    return folder;
-}
-
-[[maybe_unused]] const bool kStartFolderRemembered = (rememberStartFolder(), true);
-
-// "" and "." are the folder the program was started in. While the current
-// folder is that one (or cannot be looked at), the save opens it afresh by its
-// path: a stick pulled and put back, or a folder removed and made again, is
-// found there, where the old one is gone for good. Where the path leads to no
-// folder, the current one is all there is.
-std::string folderToSaveIn(const std::string& dir) {
-    if (!dir.empty() && dir != ".") return dir;
-    const StartFolder& start = startFolder();
-    if (start.path.empty()) return ".";
-    struct stat here {};
-    if (::stat(".", &here) == 0 && (here.st_dev != start.device || here.st_ino != start.inode)) {
-        return ".";  // moved on to another folder on purpose
-    }
-    struct stat there {};
-    if (::stat(start.path.c_str(), &there) == 0 && S_ISDIR(there.st_mode)) return start.path;
-    return ".";
+    if (result != 0 && folderLostDuringSave(dirFd.get(), folder)) return kFolderGone;
+    return fullDiskOr(result, dirFd.get(), offered);
 }
 
 }  // namespace
 
-void rememberStartFolder() {
-    StartFolder& start = startFolder();
-    start = {};
-    char* path = ::getcwd(nullptr, 0);
-    struct stat here {};
-    if (path != nullptr && path[0] == '/' && ::stat(".", &here) == 0) {
-        start.path = path;
-        start.device = here.st_dev;
-        start.inode = here.st_ino;
-    }
-    std::free(path);
+int posixReplaceFile(const std::string& dir, const std::string& name, const FileProducer& produce,
+                     SaveMethod method) {
+    if (!isPlainName(name)) return EINVAL;
+    const FileSizeSignalIgnored noSizeSignal;
+    return save(folderToSaveIn(dir), name, produce, method);
 }
 
-std::string currentFolder() { return folderToSaveIn(""); }
-
-int posixSaveFile(const std::string& dirIn, const std::string& name, std::string_view bytes,
+int posixSaveFile(const std::string& dir, const std::string& name, std::string_view bytes,
                   SaveMethod method) {
-    if (!isPlainName(name)) return EINVAL;
-    const std::string dir = folderToSaveIn(dirIn);
-    const FileSizeSignalIgnored noSizeSignal;
-    return folderAwareError(save(dir, name, bytes, method), dir);
+    return posixReplaceFile(
+        dir, name, [bytes](const FileWriter& write) { return write(bytes); }, method);
 }
 
 }  // namespace zafirek

@@ -2,6 +2,7 @@
 // score files and the hand-over to another program.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -17,15 +18,28 @@ LocalTime systemLocalTime();
 enum class SaveMethod { Unnamed, Named };
 
 // Writes `bytes` as `dir`/`name` through a temporary file in the same
-// directory, synced and renamed over the old name, with the old file's
-// permission bits. A file we may not write, or one without any write bit, is
-// not replaced (EACCES). Clears away the temporary files of `name` that a
-// killed save left. A file-size limit gives EFBIG, a full disk ENOSPC. An
-// empty `dir` or "." is the folder the program was started in, found again
-// by its path when it was unmounted and mounted again or removed and made
-// again. 0, an errno value or kFolderGone.
+// directory under a name nobody can foresee, synced and renamed over the old
+// name. The new file has the old file's permission bits when that was ours
+// (root: its owner, group and permission bits), else 0644 less the umask. A
+// file we may not write, or one without any write bit, is not replaced
+// (EACCES). Clears away the temporary files of `name` that a killed save
+// left. A file-size limit gives EFBIG, a full disk ENOSPC. An empty `dir` or
+// "." is the folder the program was started in, found again by its path when
+// it was unmounted and mounted again or removed and made again; an empty
+// mount point in its place is kFolderGone. 0, an errno value or kFolderGone.
 int posixSaveFile(const std::string& dir, const std::string& name, std::string_view bytes,
                   SaveMethod method = SaveMethod::Unnamed);
+
+// Writes one piece of a file: 0 or an errno value.
+using FileWriter = std::function<int(std::string_view piece)>;
+// Gives a file's bytes to `write` piece by piece; 0, or the first error of `write`
+// (or one of its own). Called again from the start where the unnamed temporary
+// file cannot be given a name after all.
+using FileProducer = std::function<int(const FileWriter& write)>;
+// posixSaveFile for a file too large to hold whole: the same care, the bytes
+// streamed from `produce`.
+int posixReplaceFile(const std::string& dir, const std::string& name, const FileProducer& produce,
+                     SaveMethod method = SaveMethod::Unnamed);
 
 // Takes the current folder as the one a save into "" or "." means, by its
 // path and by what it is now. Done when the program starts; a test that

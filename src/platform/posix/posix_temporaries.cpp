@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,17 +34,30 @@ bool takeNumber(std::string_view& text, std::size_t maxDigits, unsigned long lon
     return true;
 }
 
-// The pid in a name made by temporaryName for `name`; 0 for any other name.
+constexpr std::string_view kRandomAlphabet = "abcdefghijklmnopqrstuvwxyz234567";
+
+// Takes a random part and the "." after it from `text`.
+bool takeRandomPart(std::string_view& text) {
+    if (text.size() <= kTemporaryRandomLetters || text[kTemporaryRandomLetters] != '.')
+        return false;
+    for (std::size_t i = 0; i < kTemporaryRandomLetters; ++i) {
+        if (kRandomAlphabet.find(text[i]) == std::string_view::npos) return false;
+    }
+    text.remove_prefix(kTemporaryRandomLetters + 1);
+    return true;
+}
+
+// The pid in a name made by temporaryName for `name`, or by the versions that
+// put a serial number in place of the random part; 0 for any other name.
 pid_t pidOfTemporary(std::string_view entry, const std::string& name) {
     const std::string start = "." + name + ".";
     if (!entry.starts_with(start)) return 0;
     entry.remove_prefix(start.size());
     unsigned long long pid = 0;
     unsigned long long serial = 0;
-    if (!takeNumber(entry, kMaxPidDigits, pid) || !takeNumber(entry, kMaxSerialDigits, serial)) {
-        return 0;
-    }
-    if (entry != kTemporaryEnding.substr(1)) return 0;  // the "." was taken with the serial
+    if (!takeNumber(entry, kMaxPidDigits, pid)) return 0;
+    if (!takeRandomPart(entry) && !takeNumber(entry, kMaxSerialDigits, serial)) return 0;
+    if (entry != kTemporaryEnding.substr(1)) return 0;  // its "." was taken with the part before
     return static_cast<pid_t>(pid);
 }
 
@@ -73,8 +87,17 @@ bool abandonedFileOfOurs(int dirFd, const std::string& entry, const timespec& no
 
 }  // namespace
 
-std::string temporaryName(const std::string& name, pid_t pid, unsigned serial) {
-    return "." + name + "." + std::to_string(pid) + "." + std::to_string(serial) +
+int randomTemporaryPart(std::string& part) {
+    // getentropy: the kernel's random source (getrandom on Linux), also in the browser.
+    unsigned char bytes[kTemporaryRandomLetters];
+    if (::getentropy(bytes, sizeof bytes) != 0) return errno;
+    part.clear();
+    for (const unsigned char byte : bytes) part += kRandomAlphabet[byte % kRandomAlphabet.size()];
+    return 0;
+}
+
+std::string temporaryName(const std::string& name, pid_t pid, const std::string& randomPart) {
+    return "." + name + "." + std::to_string(pid) + "." + randomPart +
            std::string(kTemporaryEnding);
 }
 

@@ -192,6 +192,7 @@ private:
                 for (char byte : typedBytes(event.text.text)) pushKey(std::string(1, byte));
                 break;
             case SDL_KEYDOWN: onKeyDown(event.key.keysym, event.key.repeat != 0); break;
+            case SDL_SYSWMEVENT: noteX11Event(event); break;
             default: break;
         }
     }

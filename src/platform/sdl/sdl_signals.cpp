@@ -46,7 +46,7 @@ SdlSignals::SdlSignals(bool postQuitEvents) : postQuitEvents_(postQuitEvents) {
     ours.sa_handler = onSignal;
     sigemptyset(&ours.sa_mask);
     ours.sa_flags = SA_RESTART;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < kSignalCount; ++i) {
         if (sigaction(kSignals[i], nullptr, &earlier_[i]) != 0) continue;
         if (earlier_[i].sa_handler != SIG_DFL) continue;
         taken_[i] = sigaction(kSignals[i], &ours, nullptr) == 0;
@@ -68,7 +68,7 @@ bool SdlSignals::takeSignal() {
 }
 
 SdlSignals::~SdlSignals() {
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < kSignalCount; ++i) {
         if (taken_[i]) sigaction(kSignals[i], &earlier_[i], nullptr);
     }
     gPipeIn = -1;

@@ -1,4 +1,4 @@
-// Turns SIGTERM, SIGINT and SIGHUP into close requests. The handler only writes
+// Turns SIGTERM, SIGINT, SIGHUP and SIGQUIT into close requests. The handler only writes
 // a byte into a pipe. Where the window waits on its X connection itself, the
 // main thread waits on that pipe too; elsewhere a thread of its own turns each
 // byte into an SDL quit event, and SDL wakes a main thread asleep in
@@ -27,10 +27,11 @@ public:
     bool takeSignal();
 
 private:
-    static constexpr int kSignals[3] = {SIGTERM, SIGINT, SIGHUP};
+    static constexpr int kSignalCount = 4;
+    static constexpr int kSignals[kSignalCount] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
     bool postQuitEvents_ = true;
-    struct sigaction earlier_[3] = {};
-    bool taken_[3] = {};
+    struct sigaction earlier_[kSignalCount] = {};
+    bool taken_[kSignalCount] = {};
     int pipe_[2] = {-1, -1};
     std::thread poster_;
 };

@@ -55,6 +55,7 @@ namespace {
 constexpr int kDisplayLostStatus = 3;
 
 std::atomic<Display*> gWatched{nullptr};
+std::atomic<unsigned long> gWindow{0};  // the window's X id
 std::atomic<bool> gLost{false};
 std::atomic<bool> gEnding{false};
 XIOErrorHandler gEarlierHandler = nullptr;
@@ -76,6 +77,16 @@ int onIoError(Display* display) {
 // later call on it returns at once.
 void onIoErrorExit(Display*, void*) {}
 
+// In place of libX11's handler, which ends the program on any failed request
+// (SDL's own hands over to it). A request on the window that another client
+// destroyed fails with BadWindow or BadDrawable: the window is lost as a
+// display is. Any other failed request is left to the call that made it.
+int onProtocolError(Display*, XErrorEvent* error) {
+    const bool aboutWindow = error->error_code == BadWindow || error->error_code == BadDrawable;
+    if (aboutWindow && error->resourceid == gWindow.load()) gLost.store(true);
+    return 0;
+}
+
 }  // namespace
 
 int watchX11Display(SDL_Window* window) {
@@ -87,9 +98,22 @@ int watchX11Display(SDL_Window* window) {
     }
     Display* display = info.info.x11.display;
     gWatched.store(display);
+    gWindow.store(info.info.x11.window);
     gEarlierHandler = XSetIOErrorHandler(onIoError);
     XSetIOErrorExitHandler(display, onIoErrorExit, nullptr);
+    // SDL's handlers for single calls put back the one they found: this one.
+    XSetErrorHandler(onProtocolError);
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     return ConnectionNumber(display);
+}
+
+void noteX11Event(const SDL_Event& event) {
+    if (event.type != SDL_SYSWMEVENT || !event.syswm.msg) return;
+    if (event.syswm.msg->subsystem != SDL_SYSWM_X11) return;
+    const XEvent& x = event.syswm.msg->msg.x11.event;
+    if (x.type == DestroyNotify && x.xdestroywindow.window == gWindow.load()) {
+        gLost.store(true);
+    }
 }
 
 bool x11DisplayLost() { return gLost.load(); }
@@ -99,6 +123,7 @@ void endAtOnceOnDisplayLoss() { gEnding.store(true); }
 #else
 
 int watchX11Display(SDL_Window*) { return -1; }
+void noteX11Event(const SDL_Event&) {}
 bool x11DisplayLost() { return false; }
 void endAtOnceOnDisplayLoss() {}
 

@@ -1,5 +1,5 @@
 // What the window needs of X11 beyond SDL: a compiled Compose table kept
-// between starts, and noticing that the display has gone.
+// between starts, and noticing that the display or the window has gone.
 #pragma once
 
 #include <SDL.h>
@@ -17,17 +17,23 @@ bool chooseComposeCache();
 // Once the window is open on X11: from now on a broken connection to the X server
 // (the server ended, the window killed) no longer ends the program from inside
 // libX11; x11DisplayLost() turns true instead and every call on the connection
-// returns at once. Returns the connection's file descriptor to wait on, or -1 when
-// the window is not on X11 (then nothing changes).
+// returns at once. Nor does a failed request: one on the window, destroyed by
+// another client, also turns x11DisplayLost() true. The window's system events
+// are turned on for noteX11Event. Returns the connection's file descriptor to
+// wait on, or -1 when the window is not on X11 (then nothing changes).
 int watchX11Display(SDL_Window* window);
+
+// Every SDL_SYSWMEVENT goes here: the window destroyed by another client is lost
+// as the display is, even when no request of ours fails on it.
+void noteX11Event(const SDL_Event& event);
 
 // For the clean-up at the very end, when everything else is done: a connection
 // that breaks from now on ends the process at once with the lost display's status,
 // as SDL's clean-up would otherwise wait for an answer of the gone server for ever.
 void endAtOnceOnDisplayLoss();
 
-// True once the watched connection has broken. Set from inside libX11; read from
-// any thread.
+// True once the watched connection has broken or the window was destroyed. Set
+// from inside libX11; read from any thread.
 bool x11DisplayLost();
 
 }  // namespace zafirek

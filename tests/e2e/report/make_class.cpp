@@ -14,7 +14,7 @@
 #include "lesson/lesson_driver.h"
 #include "lesson_player.h"
 #include "records/score_file.h"
-#include "records/score_reader.h"
+#include "report/score_reader.h"
 
 namespace zafirek {
 namespace {

@@ -349,6 +349,7 @@ scenario_close() {
         case $how in
             term) kill -TERM "$app_pid" ;;
             hup) kill -HUP "$app_pid" ;;
+            quit) kill -QUIT "$app_pid" ;;
             alt-f4) keys alt+F4 ;;
         esac
         wait_exit
@@ -359,6 +360,7 @@ scenario_close() {
     done <<'EOF'
 term wm
 hup wm
+quit wm
 alt-f4 wm
 alt-f4 nowm
 EOF
@@ -383,6 +385,14 @@ display_lost_case() {
         term-then-x) kill -TERM "$app_pid"; kill -KILL "$xvfb_pid"; gone_first=0 ;;
         together) kill -TERM "$app_pid" "$xvfb_pid"; gone_first=0 ;;
         windowkill) xdotool windowkill "$window" ;;
+        # Another client destroys the window; in the middle of switching to a
+        # window and back, in the second case.
+        windowclose) xdotool windowclose "$window" ;;
+        windowclose-switching)
+            xdotool key --delay 0 alt+Return alt+Return alt+Return alt+Return &
+            sleep 0.05
+            xdotool windowclose "$window"
+            wait $! || true ;;
     esac
     wait_exit
     [ -e "$work/!DDENIZ.ZF2" ] || fail "$1: the lesson was lost (status $exit_status): $(cat "$work/app.err")"
@@ -392,15 +402,16 @@ display_lost_case() {
     else
         [ "$exit_status" -eq 3 ] || [ "$exit_status" -eq 0 ] || fail "$1: status $exit_status"
     fi
-    if grep -q "XIO" "$work/app.err"; then fail "$1: libX11 ended the program: $(cat "$work/app.err")"; fi
+    if grep -qE "XIO|X Error" "$work/app.err"; then fail "$1: libX11 ended the program: $(cat "$work/app.err")"; fi
     rm -f "$work/!DDENIZ.ZF2"
     stop_x
 }
 
-# lost-HOW: ten rounds of display_lost_case HOW.
+# lost-HOW: ten rounds of display_lost_case HOW (three of the slow switching).
 scenario_lost() {
-    local how=$1 round
-    for round in $(seq "${ROUNDS:-10}"); do
+    local how=$1 round rounds=${ROUNDS:-10}
+    [ "$how" != windowclose-switching ] || rounds=${ROUNDS:-3}
+    for round in $(seq "$rounds"); do
         display_lost_case "$how"
         echo "round $round: $how saved (status $exit_status)"
     done

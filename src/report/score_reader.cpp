@@ -1,8 +1,9 @@
 // The score file read back by the grammar the program writes it in. Every
 // check names what it found wrong, for the teacher's list of skipped files.
-#include "records/score_reader.h"
+#include "report/score_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 
 #include "catalogue/verb_catalogue.h"
@@ -48,28 +49,36 @@ bool matchesPattern(std::string_view text, std::string_view pattern) {
 std::optional<std::string> whyNotText(std::string_view bytes) {
     if (bytes.size() > kMaxScoreFileBytes) return "larger than 1 MB";
     if (bytes.empty()) return "empty file";
+    // The line entry keeps neither erase key, and CR only ever ends a line.
+    if (bytes.find('\b') != bytes.npos || bytes.find('\x1b') != bytes.npos) {
+        return "binary bytes: not a text file";
+    }
     bool anyCr = false;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const char c = bytes[i];
-        // The line entry keeps neither erase key, and CR only ever ends a line.
-        if (c == '\b' || c == '\x1b' ||
-            (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] != '\n')) {
+    for (std::size_t i = 0; (i = bytes.find('\r', i)) != bytes.npos; ++i) {
+        if (i + 1 < bytes.size() && !bytes.substr(i).starts_with(score_format::kLineEnd)) {
             return "binary bytes: not a text file";
         }
-        anyCr = anyCr || c == '\r';
+        anyCr = true;
     }
     if (!anyCr && bytes.find('\n') != bytes.npos) return "LF-only line ends, not CR LF";
-    if (!bytes.ends_with("\r\n")) return "cut short: the last line has no CR LF";
+    if (!bytes.ends_with(score_format::kLineEnd)) return "cut short: the last line has no CR LF";
     return std::nullopt;
 }
 
-std::vector<std::string_view> splitLines(std::string_view bytes) {
-    std::vector<std::string_view> lines;
+using Lines = std::array<std::string_view, score_format::kLines>;
+
+// The lines of a file that has the program's number of them; the reason when not.
+void splitLines(std::string_view bytes, Lines& lines) {
+    std::size_t count = 0;
     std::size_t start = 0;
-    for (std::size_t end; (end = bytes.find("\r\n", start)) != bytes.npos; start = end + 2) {
-        lines.push_back(bytes.substr(start, end - start));
+    for (std::size_t end; (end = bytes.find(score_format::kLineEnd, start)) != bytes.npos;
+         start = end + score_format::kLineEnd.size()) {
+        if (count < lines.size()) lines[count] = bytes.substr(start, end - start);
+        ++count;
     }
-    return lines;
+    if (count != lines.size()) {
+        throw Failure{std::to_string(count) + " lines, not " + std::to_string(lines.size())};
+    }
 }
 
 // One "OVERALL SCORES FOR name: score" entry without its marker.
@@ -225,28 +234,33 @@ bool parsePicks(LogCursor& log, Question question, const ListedVerb& verb, std::
 // every blank ends one, except that a wrong attempt is never the right answer
 // (the program takes that and asks no more), so such a piece keeps its blank
 // and the next piece, or, as the last piece, joins the one before it.
-std::vector<std::string> wrongAttempts(std::string_view typed, std::string_view answer) {
-    std::vector<std::string_view> pieces;
-    for (std::size_t start = 0;;) {
+void wrongAttempts(std::string_view typed, std::string_view answer,
+                   std::vector<std::string>& attempts) {
+    // The pieces between blanks, one after another.
+    std::size_t start = 0;
+    bool more = true;
+    const auto nextPiece = [&] {
         const std::size_t blank = typed.find(' ', start);
-        pieces.emplace_back(typed.substr(start, blank == typed.npos ? typed.npos : blank - start));
-        if (blank == typed.npos) break;
-        start = blank + 1;
-    }
-    std::vector<std::string> attempts;
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
-        std::string attempt(pieces[i]);
-        if (attempt == answer && i + 1 < pieces.size()) {
+        const std::string_view piece =
+            typed.substr(start, blank == typed.npos ? typed.npos : blank - start);
+        more = blank != typed.npos;
+        start = more ? blank + 1 : typed.size();
+        return piece;
+    };
+    const std::size_t first = attempts.size();
+    while (more) {
+        const std::string_view piece = nextPiece();
+        if (piece == answer && more) {
+            std::string& attempt = attempts.emplace_back(piece);
             attempt += ' ';
-            attempt += pieces[++i];
-        } else if (attempt == answer && !attempts.empty()) {
+            attempt += nextPiece();
+        } else if (piece == answer && attempts.size() > first) {
             attempts.back() += ' ';
-            attempts.back() += attempt;
-            continue;
+            attempts.back() += piece;
+        } else {
+            attempts.emplace_back(piece);
         }
-        attempts.push_back(std::move(attempt));
     }
-    return attempts;
 }
 
 // The attempts of a typed text that ends with the blank after the last one.
@@ -254,34 +268,39 @@ std::vector<std::string> wrongAttempts(std::string_view typed, std::string_view 
 // of its own: the whole text, or after a blank, with wrong attempts before it
 // that are not the answer alone. That never depends on how the blanks of the
 // wrong attempts are read.
-std::vector<std::string> splitAttempts(std::string_view typedText, std::string_view answer,
-                                       bool& complete) {
+void splitAttempts(std::string_view typedText, std::string_view answer, bool& complete,
+                   std::vector<std::string>& attempts) {
     const std::string_view typed = typedText.substr(0, typedText.size() - 1);
     const std::size_t before = typed.size() >= answer.size() ? typed.size() - answer.size() : 0;
     const std::string_view wrong = typed.substr(0, before > 0 ? before - 1 : 0);
     complete = typed.ends_with(answer) &&
                (typed.size() == answer.size() || (typed[before - 1] == ' ' && wrong != answer));
-    if (!complete) return wrongAttempts(typed, answer);
-    std::vector<std::string> attempts;
-    if (typed.size() > answer.size()) attempts = wrongAttempts(wrong, answer);
+    if (!complete) {
+        wrongAttempts(typed, answer, attempts);
+        return;
+    }
+    if (typed.size() > answer.size()) wrongAttempts(wrong, answer, attempts);
     attempts.emplace_back(answer);
-    return attempts;
 }
 
-VerbEntry parseLogLine(std::string_view line, int wordNumber, const ListedVerb& verb) {
+// Into `entry`, whose storage a reader reuses from file to file.
+void parseLogLine(std::string_view line, int wordNumber, const ListedVerb& verb, VerbEntry& entry) {
     const LogLine where{wordNumber};
-    VerbEntry entry;
     entry.wordNumber = wordNumber;
+    entry.spelling.clear();
+    entry.pronunciation.clear();
+    entry.typedText.clear();
+    entry.attempts.clear();
+    entry.complete = false;
     LogCursor log{line};
     if (!log.take(score_format::wordStart(wordNumber)))
         throw where.failure("does not begin with its word number");
-    if (!parsePicks(log, Question::Spelling, verb, entry.spelling, where)) return entry;
-    if (!parsePicks(log, Question::Pronunciation, verb, entry.pronunciation, where)) return entry;
+    if (!parsePicks(log, Question::Spelling, verb, entry.spelling, where)) return;
+    if (!parsePicks(log, Question::Pronunciation, verb, entry.pronunciation, where)) return;
     entry.typedText = line.substr(log.at);
-    if (entry.typedText.empty()) return entry;
+    if (entry.typedText.empty()) return;
     if (!entry.typedText.ends_with(' ')) throw where.failure("a typed answer without its blank");
-    entry.attempts = splitAttempts(entry.typedText, verb.answer, entry.complete);
-    return entry;
+    splitAttempts(entry.typedText, verb.answer, entry.complete, entry.attempts);
 }
 
 std::vector<ListedVerb> loadListedVerbs() {
@@ -297,19 +316,22 @@ std::vector<ListedVerb> loadListedVerbs() {
     return verbs;
 }
 
-ScoreFileRecord parse(std::string_view bytes) {
+void parse(std::string_view bytes, ScoreFileRecord& record) {
     if (const std::optional<std::string> why = whyNotText(bytes)) throw Failure{*why};
-    const std::vector<std::string_view> lines = splitLines(bytes);
-    if (lines.size() != static_cast<std::size_t>(score_format::kLines)) {
-        throw Failure{std::to_string(lines.size()) + " lines, not 102"};
-    }
+    Lines lines;
+    splitLines(bytes, lines);
     if (lines[1] != score_format::legendLine()) throw Failure{"no legend line (line 2)"};
-    ScoreFileRecord record;
+    record.fileName.clear();
+    record.date.clear();
+    record.time.clear();
+    record.loginName.clear();
+    record.section.clear();
+    record.saves.clear();
     parseHeader(lines[0], record);
 
     const std::vector<ListedVerb>& verbs = listedVerbs();
-    record.verbs.reserve(verbs.size());
-    bool ended = false;  // a verb was left unfinished, or never begun
+    std::size_t verbCount = 0;  // of record.verbs, whose storage is reused
+    bool ended = false;         // a verb was left unfinished, or never begun
     for (int w = 1; w <= kLogLines; ++w) {
         const std::string_view line = lines[w + 1];
         const LogLine where{w};
@@ -321,10 +343,12 @@ ScoreFileRecord parse(std::string_view bytes) {
             throw where.failure("a log line after the last verb");
         if (ended) throw where.failure("a log line after one that was never finished");
         if (!record.loggedIn()) throw where.failure("a log line, but nobody logged in");
-        record.verbs.push_back(parseLogLine(line, w, verbs[w - 1]));
-        ended = !record.verbs.back().complete;
+        if (verbCount == record.verbs.size()) record.verbs.emplace_back();
+        VerbEntry& entry = record.verbs[verbCount++];
+        parseLogLine(line, w, verbs[w - 1], entry);
+        ended = !entry.complete;
     }
-    return record;
+    record.verbs.resize(verbCount);
 }
 
 }  // namespace
@@ -371,14 +395,21 @@ bool rightAtFirstTry(const VerbEntry& verb, Question question) {
     return !picks.empty() && picks.front().verdict == Verdict::Right;
 }
 
-ScoreFileReading readScoreFile(std::string_view bytes) {
-    ScoreFileReading reading;
+void readScoreFile(std::string_view bytes, ScoreFileReading& reading) {
+    reading.ok = false;
+    reading.reason.clear();
     try {
-        reading.record = parse(bytes);
+        parse(bytes, reading.record);
         reading.ok = true;
     } catch (const Failure& failure) {
+        reading.record.verbs.clear();
         reading.reason = failure.reason;
     }
+}
+
+ScoreFileReading readScoreFile(std::string_view bytes) {
+    ScoreFileReading reading;
+    readScoreFile(bytes, reading);
     return reading;
 }
 

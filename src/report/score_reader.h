@@ -67,6 +67,9 @@ struct ScoreFileReading {
 
 // The bytes of one file; never throws on any input.
 ScoreFileReading readScoreFile(std::string_view bytes);
+// The same into `reading`, reusing its storage: a reader of many files then
+// allocates little for each.
+void readScoreFile(std::string_view bytes, ScoreFileReading& reading);
 
 // The verbs of the built-in list, as the reader checks a log against them.
 struct ListedVerb {

@@ -1,6 +1,6 @@
 // The class report's model: rows per student and tallies per verb, filled one
 // file at a time so that only the rows grow with the number of files.
-#include "records/class_report.h"
+#include "report/class_report.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -8,15 +8,14 @@
 
 #include "pc/codepage857.h"
 #include "pc/utf8.h"
+#include "report/packed_verbs.h"
 
 namespace zafirek {
 namespace {
 
 // A name's sorting key: letters without regard to case, each Turkish letter
 // right after its plain one (C, Ç, D ... I, İ/ı, J ...), as a class list runs.
-std::string collationKey(std::string_view text) {
-    std::string key;
-    key.reserve(text.size() * 2);
+void appendCollationKey(std::string& key, std::string_view text) {
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
         const char plain = pc::plainLetter(byte);
@@ -25,46 +24,98 @@ std::string collationKey(std::string_view text) {
         key += base;
         key += plain != 0 ? '\x01' : '\0';
     }
-    return key;
 }
 
 }  // namespace
 
-ClassReport::ClassReport(bool keepDetail) : keepDetail_(keepDetail), verbs_(listedVerbs().size()) {}
+ClassReport::ClassReport(bool keepDetail)
+    : ownDetails_(keepDetail ? std::make_unique<MemoryDetailStore>() : nullptr),
+      details_(ownDetails_.get()),
+      verbs_(listedVerbs().size()) {}
 
-std::vector<VerbEntry> StudentRow::detail() const {
-    if (fileBytes.empty()) return {};
-    return readScoreFile(fileBytes).record.verbs;
+ClassReport::ClassReport(DetailStore& details) : details_(&details), verbs_(listedVerbs().size()) {}
+
+std::string ClassReport::source(const StudentRow& student) const {
+    return folders_.at(student.folder) + student.fileName;
 }
 
-void ClassReport::add(std::string source, const ScoreFileRecord& record, std::string_view bytes) {
+std::vector<VerbToPractise> StudentRow::toPractise() const {
+    std::vector<VerbToPractise> verbs;
+    if (wrongAtFirst.none()) return verbs;
+    for (std::size_t w = 0; w < score_format::kLogLines; ++w) {
+        VerbToPractise verb{static_cast<std::uint8_t>(w + 1), {}};
+        for (std::size_t q = 0; q < verb.wrongAtFirst.size(); ++q) {
+            verb.wrongAtFirst[q] = wrongAtFirst[3 * w + q];
+        }
+        if (verb.wrongAtFirst[0] || verb.wrongAtFirst[1] || verb.wrongAtFirst[2]) {
+            verbs.push_back(verb);
+        }
+    }
+    return verbs;
+}
+
+std::vector<VerbEntry> ClassReport::detail(const StudentRow& student) const {
+    std::vector<VerbEntry> verbs;
+    detail(student, verbs);
+    return verbs;
+}
+
+void ClassReport::detail(const StudentRow& student, std::vector<VerbEntry>& verbs) const {
+    if (details_ == nullptr || student.detailSize == 0) {
+        verbs.clear();
+        return;
+    }
+    std::string packed;
+    details_->fetch(student.detailAt, student.detailSize, packed);
+    unpackVerbs(packed, verbs);
+}
+
+void ClassReport::add(std::string source, const ScoreFileRecord& record) {
     if (!record.loggedIn()) {
         addEmptyLesson(std::move(source));
         return;
     }
     StudentRow row;
-    row.source = std::move(source);
+    // The folder part, "" or up to the last '/', as the last file's mostly.
+    const std::size_t slash = source.rfind('/');
+    const std::string_view folder =
+        std::string_view(source).substr(0, slash == source.npos ? 0 : slash + 1);
+    if (folders_.empty() || folders_[lastFolder_] != folder) {
+        const auto known = folderIndex_.find(folder);
+        if (known != folderIndex_.end()) {
+            lastFolder_ = known->second;
+        } else {
+            lastFolder_ = static_cast<std::uint32_t>(folders_.size());
+            folders_.emplace_back(folder);
+            folderIndex_.emplace(folder, lastFolder_);
+        }
+    }
+    row.folder = lastFolder_;
+    row.fileName = source.substr(folder.size());
     row.loginName = record.loginName;
     row.section = record.section;
-    row.date = record.date;
-    row.time = record.time;
+    // The reader takes only dates and times of exactly these sizes.
+    record.date.copy(row.dateChars.data(), row.dateChars.size());
+    record.time.copy(row.timeChars.data(), row.timeChars.size());
     row.saves = static_cast<int>(record.saves.size());
     row.verbsCompleted = record.verbsCompleted();
     row.questionReached = record.questionReached();
     row.stopped = record.stopped();
     row.score = record.score();
 
+    const std::vector<ListedVerb>& listed = listedVerbs();
     for (const VerbEntry& verb : record.verbs) {
         VerbTally& tally = verbs_[verb.wordNumber - 1];
-        VerbToPractise practise{verb.wordNumber, {}};
+        VerbToPractise practise{static_cast<std::uint8_t>(verb.wordNumber), {}};
         for (const Question question : kQuestions) {
-            if (!attempted(verb, question)) continue;
+            const int tries = judgedTries(verb, question);
+            if (tries == 0) continue;  // not attempted
             const int q = static_cast<int>(question);
             QuestionTally& t = tally.questions[q];
             const bool first = rightAtFirstTry(verb, question);
             ++t.students;
             t.firstTryRight += first ? 1 : 0;
-            t.tries += judgedTries(verb, question);
+            t.tries += tries;
             ++row.questionsAnswered;
             row.firstTryRight += first ? 1 : 0;
             ++row.byQuestion[q].answered;
@@ -73,18 +124,44 @@ void ClassReport::add(std::string source, const ScoreFileRecord& record, std::st
         }
         if (std::find(practise.wrongAtFirst.begin(), practise.wrongAtFirst.end(), true) !=
             practise.wrongAtFirst.end()) {
-            row.toPractise.push_back(practise);
+            for (std::size_t q = 0; q < practise.wrongAtFirst.size(); ++q) {
+                row.wrongAtFirst[3 * (verb.wordNumber - 1) + q] = practise.wrongAtFirst[q];
+            }
         }
         // A form counts once per student, however often it was typed.
-        const std::string& answer = listedVerbs()[verb.wordNumber - 1].answer;
-        std::set<std::string_view> forms;
-        for (const std::string& attempt : verb.attempts) {
-            if (attempt != answer) forms.insert(attempt);
+        const std::string& answer = listed[verb.wordNumber - 1].answer;
+        for (std::size_t i = 0; i < verb.attempts.size(); ++i) {
+            const std::string& form = verb.attempts[i];
+            if (form == answer ||
+                std::find(verb.attempts.begin(), verb.attempts.begin() + static_cast<long>(i),
+                          form) != verb.attempts.begin() + static_cast<long>(i)) {
+                continue;
+            }
+            const auto known = tally.wrongForms.find(std::string_view(form));
+            if (known != tally.wrongForms.end()) {
+                ++known->second;
+            } else {
+                tally.wrongForms.emplace(form, 1);
+            }
         }
-        for (const std::string_view form : forms) ++tally.wrongForms[std::string(form)];
     }
-    if (keepDetail_) row.fileBytes = bytes;
+    if (details_ != nullptr) {
+        packed_.clear();
+        packVerbs(record.verbs, packed_);
+        row.detailAt = details_->keep(packed_);
+        row.detailSize = static_cast<std::uint32_t>(packed_.size());
+    }
     students_.push_back(std::move(row));
+}
+
+std::uint64_t MemoryDetailStore::keep(std::string_view bytes) {
+    const std::uint64_t at = bytes_.size();
+    bytes_ += bytes;
+    return at;
+}
+
+void MemoryDetailStore::fetch(std::uint64_t at, std::size_t size, std::string& out) const {
+    out.assign(std::string_view(bytes_).substr(std::min<std::uint64_t>(at, bytes_.size()), size));
 }
 
 void ClassReport::skip(std::string source, std::string reason) {
@@ -166,19 +243,55 @@ bool GroupSummary::hardestQuestion(Question& question) const {
 }
 
 void ClassReport::finish() {
-    std::vector<std::pair<std::string, std::size_t>> keys;
-    keys.reserve(students_.size());
-    for (std::size_t i = 0; i < students_.size(); ++i) {
-        const StudentRow& s = students_[i];
-        keys.emplace_back(collationKey(s.section) + '\xff' + collationKey(s.loginName) + '\xff' +
-                              s.section + '\xff' + s.loginName + '\xff' + s.source,
-                          i);
+    // The sorting keys one after another in one string, not one string each.
+    std::string keyText;
+    std::vector<std::pair<std::size_t, std::size_t>> keyAt;  // start and size in keyText
+    keyAt.reserve(students_.size());
+    std::size_t keySize = 0;  // made once at its size: no copy of it while it grows
+    for (const StudentRow& s : students_) {
+        keySize += 3 * (s.section.size() + s.loginName.size()) + 4 + folders_[s.folder].size() +
+                   s.fileName.size();
     }
-    std::sort(keys.begin(), keys.end());
-    std::vector<StudentRow> sorted;
-    sorted.reserve(students_.size());
-    for (const auto& key : keys) sorted.push_back(std::move(students_[key.second]));
-    students_ = std::move(sorted);
+    keyText.reserve(keySize);
+    for (const StudentRow& s : students_) {
+        const std::size_t start = keyText.size();
+        appendCollationKey(keyText, s.section);
+        keyText += '\xff';
+        appendCollationKey(keyText, s.loginName);
+        keyText += '\xff';
+        keyText += s.section;
+        keyText += '\xff';
+        keyText += s.loginName;
+        keyText += '\xff';
+        keyText += folders_[s.folder];
+        keyText += s.fileName;
+        keyAt.emplace_back(start, keyText.size() - start);
+    }
+    const auto key = [&](std::size_t i) {
+        return std::string_view(keyText).substr(keyAt[i].first, keyAt[i].second);
+    };
+    // order[i]: the row that belongs at i; equal keys keep their order.
+    std::vector<std::size_t> order(students_.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        const std::string_view x = key(a);
+        const std::string_view y = key(b);
+        return x != y ? x < y : a < b;
+    });
+    std::string().swap(keyText);
+    std::vector<std::pair<std::size_t, std::size_t>>().swap(keyAt);
+    // Each row moved once into its place, without a second vector of them.
+    for (std::size_t start = 0; start < order.size(); ++start) {
+        if (order[start] == start) continue;
+        StudentRow held = std::move(students_[start]);
+        std::size_t at = start;
+        for (std::size_t from = order[at]; from != start; at = from, from = order[at]) {
+            students_[at] = std::move(students_[from]);
+            order[at] = at;
+        }
+        students_[at] = std::move(held);
+        order[at] = at;
+    }
     std::sort(skipped_.begin(), skipped_.end(),
               [](const SkippedFile& a, const SkippedFile& b) { return a.source < b.source; });
     std::sort(emptyLessons_.begin(), emptyLessons_.end());
@@ -213,6 +326,19 @@ std::vector<WrongForm> ClassReport::commonWrongForms(int wordNumber, std::size_t
     });
     if (forms.size() > limit) forms.resize(limit);
     return forms;
+}
+
+void writeWhenLarge(std::string& out, const ReportWriter& write) {
+    if (out.size() < 256 * 1024) return;
+    write(out);
+    out.clear();
+}
+
+std::string wholeOutput(void (*render)(const ClassReport&, const ReportWriter&),
+                        const ClassReport& report) {
+    std::string text;
+    render(report, [&text](std::string_view piece) { text += piece; });
+    return text;
 }
 
 int percentOf(int part, int whole) {
@@ -255,7 +381,7 @@ std::string fileNameText(std::string_view name) {
 
 std::string verbsToPractiseText(const StudentRow& student) {
     std::string text;
-    for (const VerbToPractise& v : student.toPractise) {
+    for (const VerbToPractise& v : student.toPractise()) {
         if (!text.empty()) text += ", ";
         text += listedVerbs()[v.wordNumber - 1].base;
     }

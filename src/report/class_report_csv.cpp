@@ -5,40 +5,53 @@
 // field holds a formula start where any split could put it at a cell's start.
 // Dates are YYYY-MM-DD and there are no decimal fractions, which some locales
 // would read as dates.
+#include <algorithm>
+#include <charconv>
+
 #include "catalogue/verb_catalogue.h"
 #include "pc/codepage857.h"
-#include "records/class_report.h"
+#include "pc/utf8.h"
+#include "report/class_report.h"
 
 namespace zafirek {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-std::string quoted(std::string_view text) {
-    if (text.find_first_of(",;\"\r\n\t") == text.npos && !text.starts_with(' ') &&
+// What some spreadsheet splits a line or a cell at.
+constexpr bool isSplitting(char c) {
+    return c == ',' || c == ';' || c == '"' || c == '\r' || c == '\n' || c == '\t';
+}
+
+void appendQuoted(std::string& out, std::string_view text) {
+    if (std::none_of(text.begin(), text.end(), isSplitting) && !text.starts_with(' ') &&
         !text.ends_with(' ')) {
-        return std::string(text);
+        out += text;
+        return;
     }
-    std::string out = "\"";
-    for (const char c : text) {
-        out += c;
-        if (c == '"') out += '"';
+    out += '"';
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t quote = std::min(text.find('"', at), text.size());
+        out += text.substr(at, quote - at);
+        if (quote < text.size()) out += "\"\"";
+        at = quote + 1;
     }
-    return out + '"';
+    out += '"';
 }
 
 // Where a cell could begin: the field's start, or after a separator or a
 // quote some spreadsheet might split at, blanks skipped (some trim them).
 bool cellCouldStart(std::string_view text, std::size_t at) {
     while (at > 0 && text[at - 1] == ' ') --at;
-    return at == 0 || std::string_view(",;\"\t\r\n").find(text[at - 1]) != std::string_view::npos;
+    return at == 0 || isSplitting(text[at - 1]);
 }
 
 // A formula start as a spreadsheet sees one: = + - @, also in their
 // full-width forms (UTF-8 EF BC 8B, 8D, 9D, A0), which some take for them.
 std::size_t formulaStartLength(std::string_view text, std::size_t at) {
-    if (std::string_view("=+-@").find(text[at]) != std::string_view::npos) return 1;
-    if (text.substr(at, 2) == "\xEF\xBC" && at + 2 < text.size() &&
+    const char c = text[at];
+    if (c == '=' || c == '+' || c == '-' || c == '@') return 1;
+    if (c == '\xEF' && text.substr(at, 2) == "\xEF\xBC" && at + 2 < text.size() &&
         std::string_view("\x8B\x8D\x9D\xA0").find(text[at + 2]) != std::string_view::npos) {
         return 3;
     }
@@ -47,14 +60,27 @@ std::size_t formulaStartLength(std::string_view text, std::size_t at) {
 
 // Text from outside (typed, a file name) that a spreadsheet shows and never
 // runs: an apostrophe before every formula start where a cell could begin.
-std::string textField(std::string_view utf8) {
-    std::string safe;
-    safe.reserve(utf8.size() + 2);
-    for (std::size_t at = 0; at < utf8.size(); ++at) {
-        if (formulaStartLength(utf8, at) > 0 && cellCouldStart(utf8, at)) safe += '\'';
-        safe += utf8[at];
+void appendTextField(std::string& out, std::string_view utf8, std::string& scratch) {
+    // Most fields hold no byte a formula start begins with.
+    if (std::none_of(utf8.begin(), utf8.end(), [](char c) {
+            return c == '=' || c == '+' || c == '-' || c == '@' || c == '\xEF';
+        })) {
+        appendQuoted(out, utf8);
+        return;
     }
-    return quoted(safe);
+    scratch.clear();
+    for (std::size_t at = 0; at < utf8.size(); ++at) {
+        if (formulaStartLength(utf8, at) > 0 && cellCouldStart(utf8, at)) scratch += '\'';
+        scratch += utf8[at];
+    }
+    appendQuoted(out, scratch);
+}
+
+std::string textField(std::string_view utf8) {
+    std::string out;
+    std::string scratch;
+    appendTextField(out, utf8, scratch);
+    return out;
 }
 
 std::string typedField(std::string_view typed) { return textField(pc::shownAsUtf8(typed)); }
@@ -67,15 +93,9 @@ void appendRow(std::string& out, const std::vector<std::string>& fields) {
     out += "\r\n";
 }
 
-// 1 or 0 for the first try, empty when the question was never answered.
-std::string firstTryField(const VerbEntry& verb, Question question) {
-    if (!attempted(verb, question)) return "";
-    return rightAtFirstTry(verb, question) ? "1" : "0";
-}
-
 // "OTHER wrong, ED right": the option labels in order, with their verdicts.
-std::string picksText(const std::vector<Pick>& picks, CategorySet set) {
-    std::string text;
+void picksText(const std::vector<Pick>& picks, CategorySet set, std::string& text) {
+    text.clear();
     for (const Pick& p : picks) {
         if (!text.empty()) text += ", ";
         text += categoryLabel(set, p.option);
@@ -83,7 +103,6 @@ std::string picksText(const std::vector<Pick>& picks, CategorySet set) {
                 : p.verdict == Verdict::Wrong ? " wrong"
                                               : " (stopped before the verdict)";
     }
-    return text;
 }
 
 // A whole number; halves away from zero.
@@ -94,6 +113,10 @@ std::string roundedText(double value) {
 }  // namespace
 
 std::string renderStudentsCsv(const ClassReport& report) {
+    return wholeOutput(renderStudentsCsv, report);
+}
+
+void renderStudentsCsv(const ClassReport& report, const ReportWriter& write) {
     std::string out(kByteOrderMark);
     appendRow(out,
               {"file", "name", "section", "date", "time", "saves", "verbs_completed", "verbs_total",
@@ -103,11 +126,11 @@ std::string renderStudentsCsv(const ClassReport& report) {
     const std::string verbTotal = std::to_string(listedVerbs().size());
     for (const StudentRow& s : report.students()) {
         std::vector<std::string> row{
-            textField(fileNameText(s.source)),
+            textField(fileNameText(report.source(s))),
             typedField(s.loginName),
             typedField(s.section),
-            isoDate(s.date),
-            s.time,
+            isoDate(s.date()),
+            std::string(s.time()),
             std::to_string(s.saves),
             std::to_string(s.verbsCompleted),
             verbTotal,
@@ -124,8 +147,9 @@ std::string renderStudentsCsv(const ClassReport& report) {
         }
         row.push_back(textField(verbsToPractiseText(s)));
         appendRow(out, row);
+        writeWhenLarge(out, write);
     }
-    return out;
+    write(out);
 }
 
 std::string renderVerbsCsv(const ClassReport& report) {
@@ -167,29 +191,60 @@ void renderAnswersCsv(const ClassReport& report,
                     "spelling_tries", "spelling_first_try_right", "pronunciation_picks",
                     "pronunciation_tries", "pronunciation_first_try_right", "typed_answers",
                     "typed_tries", "typed_first_try_right"});
+    // Made field by field into the row, with no string of its own for each:
+    // the longest of the outputs, one row per student and verb.
+    std::string text;
+    std::string scratch;
+    const auto number = [&out](int value) {
+        char digits[16];
+        const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        out.append(digits, end);
+    };
+    // A question's tries, then 1 or 0 for the first try, empty when never answered.
+    const auto question = [&](const VerbEntry& v, Question q) {
+        const int tries = judgedTries(v, q);
+        out += ',';
+        number(tries);
+        out += ',';
+        if (tries > 0) out += rightAtFirstTry(v, q) ? '1' : '0';
+    };
+    std::vector<VerbEntry> verbs;
     for (const StudentRow& s : report.students()) {
-        const std::string file = textField(fileNameText(s.source));
-        const std::string name = typedField(s.loginName);
-        const std::string section = typedField(s.section);
-        for (const VerbEntry& v : s.detail()) {
-            std::string typed;
+        std::string start = textField(fileNameText(report.source(s)));
+        start += ',';
+        start += typedField(s.loginName);
+        start += ',';
+        start += typedField(s.section);
+        start += ',';
+        report.detail(s, verbs);
+        for (const VerbEntry& v : verbs) {
+            out += start;
+            number(v.wordNumber);
+            out += ',';
+            out += listedVerbs()[v.wordNumber - 1].base;
+            out += v.complete ? ",yes," : ",no,";
+            picksText(v.spelling, CategorySet::Spelling, text);
+            appendTextField(out, text, scratch);
+            question(v, Question::Spelling);
+            out += ',';
+            picksText(v.pronunciation, CategorySet::Pronunciation, text);
+            appendTextField(out, text, scratch);
+            question(v, Question::Pronunciation);
+            out += ',';
+            text.clear();
             for (const std::string& attempt : v.attempts) {
-                if (!typed.empty()) typed += " | ";
-                typed += attempt.empty() ? std::string("(empty)") : pc::shownAsUtf8(attempt);
+                if (!text.empty()) text += " | ";
+                if (attempt.empty()) text += "(empty)";
+                // As pc::shownAsUtf8, without a string for each.
+                for (const char c : attempt) {
+                    pc::appendUtf8(text, pc::shownCharacter(static_cast<unsigned char>(c)));
+                }
             }
-            appendRow(out, {file, name, section, std::to_string(v.wordNumber),
-                            listedVerbs()[v.wordNumber - 1].base, v.complete ? "yes" : "no",
-                            textField(picksText(v.spelling, CategorySet::Spelling)),
-                            std::to_string(judgedTries(v, Question::Spelling)),
-                            firstTryField(v, Question::Spelling),
-                            textField(picksText(v.pronunciation, CategorySet::Pronunciation)),
-                            std::to_string(judgedTries(v, Question::Pronunciation)),
-                            firstTryField(v, Question::Pronunciation), textField(typed),
-                            std::to_string(judgedTries(v, Question::Typed)),
-                            firstTryField(v, Question::Typed)});
+            appendTextField(out, text, scratch);
+            question(v, Question::Typed);
+            out += "\r\n";
         }
-        write(out);
-        out.clear();
+        writeWhenLarge(out, write);
     }
     write(out);
 }

@@ -4,13 +4,17 @@
 #pragma once
 
 #include <array>
+#include <bitset>
+#include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "records/score_reader.h"
+#include "records/score_format.h"
+#include "report/score_reader.h"
 
 namespace zafirek {
 
@@ -22,16 +26,22 @@ struct FirstTries {
 
 // A verb a student got wrong at the first try of at least one question.
 struct VerbToPractise {
-    int wordNumber = 0;
+    std::uint8_t wordNumber = 0;         // small: a row of a large class holds many
     std::array<bool, 3> wrongAtFirst{};  // by `Question`
 };
 
 struct StudentRow {
-    std::string source;  // the file as the teacher named it
+    // The file as the teacher named it: its folder, kept once by the report
+    // for all of its files, and its name.
+    std::uint32_t folder = 0;
+    std::string fileName;
     std::string loginName;
     std::string section;
-    std::string date;
-    std::string time;
+    // MM-DD-YYYY and HH:MM:SS in place: no string of their own in each row.
+    std::array<char, 10> dateChars{};
+    std::array<char, 8> timeChars{};
+    std::string_view date() const { return {dateChars.data(), dateChars.size()}; }
+    std::string_view time() const { return {timeChars.data(), timeChars.size()}; }
     int saves = 0;
     int verbsCompleted = 0;
     int questionReached = 0;
@@ -40,13 +50,37 @@ struct StudentRow {
     int firstTryRight = 0;                   // questions right at the first try
     int questionsAnswered = 0;               // questions with at least one judged answer
     std::array<FirstTries, 3> byQuestion{};  // by `Question`
-    std::vector<VerbToPractise> toPractise;
+    // Whether word w's question q was not right at the first try, at
+    // 3 * (w - 1) + q: in the row itself, as a large class has many rows.
+    std::bitset<3 * score_format::kLogLines> wrongAtFirst;
+    // The verbs with a question not right at the first try, word 1 onward.
+    std::vector<VerbToPractise> toPractise() const;
     // Stopped before any answer was judged: left out of the averages.
     bool answeredNothing() const { return questionsAnswered == 0; }
-    // The file itself, kept only for the per-student detail: a few kilobytes
-    // a student instead of the parsed verbs, read again when the page is made.
-    std::string fileBytes;
-    std::vector<VerbEntry> detail() const;
+    // Where the student's verbs are packed in the report's detail store.
+    std::uint64_t detailAt = 0;
+    std::uint32_t detailSize = 0;
+};
+
+// Where each student's verbs wait, packed (a few hundred bytes), until the
+// outputs that show them verb by verb are written: the rows stay small
+// however many files a class has.
+class DetailStore {
+public:
+    virtual ~DetailStore() = default;
+    // Keeps `bytes`; returns where they start.
+    virtual std::uint64_t keep(std::string_view bytes) = 0;
+    // The `size` bytes kept at `at`, into `out`.
+    virtual void fetch(std::uint64_t at, std::size_t size, std::string& out) const = 0;
+};
+
+class MemoryDetailStore final : public DetailStore {
+public:
+    std::uint64_t keep(std::string_view bytes) override;
+    void fetch(std::uint64_t at, std::size_t size, std::string& out) const override;
+
+private:
+    std::string bytes_;
 };
 
 struct SkippedFile {
@@ -62,8 +96,8 @@ struct QuestionTally {
 };
 
 struct VerbTally {
-    std::array<QuestionTally, 3> questions{};  // by `Question`
-    std::map<std::string, int> wrongForms;     // wrong typed form -> students who typed it
+    std::array<QuestionTally, 3> questions{};            // by `Question`
+    std::map<std::string, int, std::less<>> wrongForms;  // wrong typed form -> students
 };
 
 // Averages of a section, or of the whole class.
@@ -89,11 +123,13 @@ struct WrongForm {
 
 class ClassReport {
 public:
+    // With `keepDetail`, every student's verbs are kept in memory for the
+    // outputs that show them; with a store, there.
     explicit ClassReport(bool keepDetail = false);
+    explicit ClassReport(DetailStore& details);
 
-    // `bytes`: the file `record` was read from. A lesson nobody logged in to
-    // goes to the empty lessons, not the rows.
-    void add(std::string source, const ScoreFileRecord& record, std::string_view bytes);
+    // A lesson nobody logged in to goes to the empty lessons, not the rows.
+    void add(std::string source, const ScoreFileRecord& record);
     void skip(std::string source, std::string reason);
     // A file of a lesson stopped before anyone logged in ("!.ZF2").
     void addEmptyLesson(std::string source);
@@ -103,7 +139,14 @@ public:
     const std::vector<StudentRow>& students() const { return students_; }
     const std::vector<SkippedFile>& skipped() const { return skipped_; }
     const std::vector<std::string>& emptyLessons() const { return emptyLessons_; }
-    bool keepsDetail() const { return keepDetail_; }
+    // The student's file as the teacher named it.
+    std::string source(const StudentRow& student) const;
+    // The student's verbs, picks and typed answers; none when no detail is kept.
+    std::vector<VerbEntry> detail(const StudentRow& student) const;
+    // The same into `verbs`, reusing its storage from student to student.
+    void detail(const StudentRow& student, std::vector<VerbEntry>& verbs) const;
+    // Room for this many more rows, when the number of files is known.
+    void reserve(std::size_t more) { students_.reserve(students_.size() + more); }
     // Sections in the order of the rows, then the whole class.
     std::vector<GroupSummary> sectionSummaries() const;
     GroupSummary classSummary() const;
@@ -121,7 +164,12 @@ public:
     std::vector<WrongForm> commonWrongForms(int wordNumber, std::size_t limit) const;
 
 private:
-    bool keepDetail_ = false;
+    std::unique_ptr<MemoryDetailStore> ownDetails_;
+    DetailStore* details_ = nullptr;
+    std::string packed_;                // one student's verbs on their way to the store
+    std::vector<std::string> folders_;  // of the rows' files, each once
+    std::map<std::string, std::uint32_t, std::less<>> folderIndex_;
+    std::uint32_t lastFolder_ = 0;
     std::vector<StudentRow> students_;
     std::vector<SkippedFile> skipped_;
     std::vector<std::string> emptyLessons_;
@@ -141,8 +189,18 @@ std::string verbsToPractiseText(const StudentRow& student);
 // MM-DD-YYYY as YYYY-MM-DD.
 std::string isoDate(std::string_view programDate);
 
+using ReportWriter = std::function<void(std::string_view)>;
+// Hands `out` to `write` once it is large, so that an output of a large
+// class is never held whole.
+void writeWhenLarge(std::string& out, const ReportWriter& write);
+// An output made in pieces, as one string.
+std::string wholeOutput(void (*render)(const ClassReport&, const ReportWriter&),
+                        const ClassReport& report);
+
 std::string renderText(const ClassReport& report);
+void renderText(const ClassReport& report, const ReportWriter& write);
 std::string renderStudentsCsv(const ClassReport& report);
+void renderStudentsCsv(const ClassReport& report, const ReportWriter& write);
 std::string renderVerbsCsv(const ClassReport& report);
 // One row per student and verb begun: every pick and typed answer.
 void renderAnswersCsv(const ClassReport& report,

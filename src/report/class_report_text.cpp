@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "pc/codepage857.h"
-#include "records/class_report.h"
+#include "report/class_report.h"
 
 namespace zafirek {
 namespace {
@@ -31,19 +31,20 @@ std::string firstTryText(int right, int answered) {
            padLeft(std::to_string(percentOf(right, answered)) + "%", 5);
 }
 
-void appendStudents(std::string& out, const ClassReport& report) {
+void appendStudents(std::string& out, const ClassReport& report, const ReportWriter& write) {
     out += "Name     Sect Saved on   at       Verbs Reached  Score First try\n";
     out += "-------- ---- ---------- -------- ----- ------- ------ ------------\n";
     const int verbCount = static_cast<int>(listedVerbs().size());
     for (const StudentRow& s : report.students()) {
-        out += fitted(s.loginName, 8) + ' ' + fitted(s.section, 4) + ' ' + s.date + ' ' + s.time +
-               ' ' +
+        out += fitted(s.loginName, 8) + ' ' + fitted(s.section, 4) + ' ' + std::string(s.date()) +
+               ' ' + std::string(s.time()) + ' ' +
                padLeft(std::to_string(s.verbsCompleted) + "/" + std::to_string(verbCount), 5) +
                ' ' +
                padRight(s.stopped ? std::to_string(s.questionReached) + " F10" : std::string("end"),
                         7) +
                ' ' + padLeft(std::to_string(s.score), 6) + ' ' +
                firstTryText(s.firstTryRight, s.questionsAnswered) + '\n';
+        writeWhenLarge(out, write);
     }
 }
 
@@ -153,21 +154,24 @@ void appendWrapped(std::string& out, std::string head, std::string_view words) {
     out += line + '\n';
 }
 
-void appendToPractise(std::string& out, const ClassReport& report) {
+void appendToPractise(std::string& out, const ClassReport& report, const ReportWriter& write) {
     out += "\nVerbs to practise (a question not right at the first try):\n";
     bool any = false;
     for (const StudentRow& s : report.students()) {
-        if (s.toPractise.empty()) continue;
+        if (s.wrongAtFirst.none()) continue;
         any = true;
         appendWrapped(out, fitted(s.loginName, 8) + ' ' + fitted(s.section, 4) + ' ',
                       verbsToPractiseText(s));
+        writeWhenLarge(out, write);
     }
     if (!any) out += "  none.\n";
 }
 
 }  // namespace
 
-std::string renderText(const ClassReport& report) {
+std::string renderText(const ClassReport& report) { return wholeOutput(renderText, report); }
+
+void renderText(const ClassReport& report, const ReportWriter& write) {
     std::string out;
     const std::size_t count = report.students().size();
     out += "Class report: " + std::to_string(count) + (count == 1 ? " student" : " students");
@@ -182,7 +186,7 @@ std::string renderText(const ClassReport& report) {
                (empty > 1 ? ", ..." : "") + ").\n";
     }
     out += "\n";
-    appendStudents(out, report);
+    appendStudents(out, report, write);
 
     int finished = 0;
     for (const StudentRow& s : report.students()) finished += s.stopped ? 0 : 1;
@@ -196,10 +200,11 @@ std::string renderText(const ClassReport& report) {
                    : " lessons finished, the others stopped with F10.\n";
         appendAverages(out, report);
     }
-    if (count == 0) return out;
-    for (const Question question : kQuestions) appendHardest(out, report, question);
-    appendToPractise(out, report);
-    return out;
+    if (count > 0) {
+        for (const Question question : kQuestions) appendHardest(out, report, question);
+        appendToPractise(out, report, write);
+    }
+    write(out);
 }
 
 }  // namespace zafirek

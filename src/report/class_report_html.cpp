@@ -6,8 +6,8 @@
 
 #include "catalogue/verb_catalogue.h"
 #include "pc/codepage857.h"
-#include "records/class_report.h"
-#include "records/class_report_html_assets.h"
+#include "report/class_report.h"
+#include "report/class_report_html_assets.h"
 
 namespace zafirek {
 namespace {
@@ -40,12 +40,16 @@ std::string typed(std::string_view cp857) { return escaped(pc::shownAsUtf8(cp857
 
 // MM-DD-YYYY HH:MM:SS as a key that sorts by time.
 std::string savedKey(const StudentRow& s) {
-    return s.date.substr(6, 4) + s.date.substr(0, 2) + s.date.substr(3, 2) + s.time;
+    std::string key(s.date().substr(6, 4));
+    key += s.date().substr(0, 2);
+    key += s.date().substr(3, 2);
+    key += s.time();
+    return key;
 }
 
 constexpr int kPageRows = 100;
 
-void appendClassTable(std::string& out, const ClassReport& report) {
+void appendClassTable(std::string& out, const ClassReport& report, const ReportWriter& write) {
     out += "<h2>Class</h2>\n";
     const std::size_t count = report.students().size();
     if (count > static_cast<std::size_t>(kPageRows)) {
@@ -81,7 +85,8 @@ void appendClassTable(std::string& out, const ClassReport& report) {
         out += "<tr id=r" + number + "><td><a href=\"#student-" + number + "\" class=\"typed\">" +
                typed(s.loginName) + "</a>";
         out += "<td class=typed>" + typed(s.section);
-        out += "<td data-sort=" + savedKey(s) + ">" + escaped(s.date + " " + s.time);
+        out += "<td data-sort=" + savedKey(s) + ">" +
+               escaped(std::string(s.date()) + " " + std::string(s.time()));
         out += "<td class=n>" + std::to_string(s.saves);
         out += "<td class=n data-sort=" + std::to_string(s.verbsCompleted) + ">" +
                std::to_string(s.verbsCompleted) + " of " + std::to_string(verbCount);
@@ -93,9 +98,10 @@ void appendClassTable(std::string& out, const ClassReport& report) {
             (s.answeredNothing() ? std::string("no answers")
                                  : std::to_string(share) + "% (" + std::to_string(s.firstTryRight) +
                                        " of " + std::to_string(s.questionsAnswered) + ")");
-        out += "<td>" + escaped(fileNameText(s.source));
+        out += "<td>" + escaped(fileNameText(report.source(s)));
         // The verbs themselves are in the student's detail.
-        out += "<td class=n>" + std::to_string(s.toPractise.size()) + "\n";
+        out += "<td class=n>" + std::to_string(s.toPractise().size()) + "\n";
+        writeWhenLarge(out, write);
     }
     out += "</tbody></table>\n";
 }
@@ -284,9 +290,9 @@ void appendPicks(std::string& out, const std::vector<Pick>& picks) {
 // A student's verbs for the page's script, one line per verb: spelling picks,
 // ",", pronunciation picks, "+" (finished) or "-", and each wrong typed answer
 // after a tab. The right answer is the list's, so it is not repeated.
-std::string compactLog(const StudentRow& s) {
-    std::string log;
-    for (const VerbEntry& v : s.detail()) {
+void compactLog(const std::vector<VerbEntry>& verbs, std::string& log) {
+    log.clear();
+    for (const VerbEntry& v : verbs) {
         if (!log.empty()) log += '\n';
         appendPicks(log, v.spelling);
         log += ',';
@@ -298,7 +304,6 @@ std::string compactLog(const StudentRow& s) {
             log += pc::shownAsUtf8(v.attempts[i]);
         }
     }
-    return log;
 }
 
 void appendData(std::string& out, const ClassReport& report,
@@ -318,34 +323,33 @@ void appendData(std::string& out, const ClassReport& report,
     for (const StudentRow& s : report.students()) {
         out += first ? "\"" : ",\"";
         first = false;
-        for (std::size_t i = 0; i < s.toPractise.size(); ++i) {
+        const std::vector<VerbToPractise> practise = s.toPractise();
+        for (std::size_t i = 0; i < practise.size(); ++i) {
             if (i != 0) out += ' ';
-            out += std::to_string(s.toPractise[i].wordNumber);
+            out += std::to_string(practise[i].wordNumber);
         }
         out += '"';
+        writeWhenLarge(out, write);
     }
     out += "],\n\"logs\":[";
     first = true;
+    std::vector<VerbEntry> detail;
+    std::string log;
     for (const StudentRow& s : report.students()) {
         out += first ? "\"" : ",\n\"";
         first = false;
-        appendJson(out, compactLog(s));
+        report.detail(s, detail);
+        compactLog(detail, log);
+        appendJson(out, log);
         out += '"';
-        if (out.size() > 256 * 1024) {
-            write(out);
-            out.clear();
-        }
+        writeWhenLarge(out, write);
     }
     out += "]}</script>\n";
 }
 
 }  // namespace
 
-std::string renderHtml(const ClassReport& report) {
-    std::string page;
-    renderHtml(report, [&page](std::string_view piece) { page += piece; });
-    return page;
-}
+std::string renderHtml(const ClassReport& report) { return wholeOutput(renderHtml, report); }
 
 void renderHtml(const ClassReport& report, const std::function<void(std::string_view)>& write) {
     std::string out;
@@ -372,7 +376,7 @@ void renderHtml(const ClassReport& report, const std::function<void(std::string_
             ", " + std::to_string(report.skipped().size()) + " files skipped (listed at the end)";
     }
     out += ".</p>\n";
-    appendClassTable(out, report);
+    appendClassTable(out, report, write);
     if (!report.students().empty() || !report.emptyLessons().empty()) appendAverages(out, report);
 
     out += "<h2>First-try rights per verb</h2>\n";

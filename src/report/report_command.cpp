@@ -1,0 +1,190 @@
+// zafirek2-report's command: what the teacher asked for, what it refuses
+// before anything is read, the reading, and the writing of the outputs.
+#include "report/report_command.h"
+
+#include <functional>
+#include <memory>
+#include <sstream>
+
+#include "app/version.h"
+#include "report/class_report.h"
+#include "report/report_files.h"
+#include "report/report_options.h"
+
+namespace zafirek {
+namespace {
+
+// One output file: its name and how it is made from the finished report.
+struct PlannedOutput {
+    OutputFile file;
+    std::function<void(const ClassReport&, const OutputWriter&)> render;
+};
+
+// The outputs the options ask for; text on standard output when none.
+struct Plan {
+    std::vector<PlannedOutput> files;
+    bool htmlToStandardOutput = false;
+    bool textToStandardOutput = false;
+    bool needsDetail() const { return !files.empty() || htmlToStandardOutput; }
+};
+
+// A whole rendering in one piece.
+auto whole(std::string (*render)(const ClassReport&)) {
+    return
+        [render](const ClassReport& report, const OutputWriter& write) { write(render(report)); };
+}
+
+Plan planOutputs(const ReportOptions& options) {
+    Plan plan;
+    if (options.csvPrefix) {
+        // A prefix that names a folder ("DIR/") puts plain names inside it.
+        const std::string& prefix = *options.csvPrefix;
+        const std::string start = prefix.ends_with('/') ? prefix : prefix + "-";
+        const auto csv = [&](std::string_view what, auto render) {
+            plan.files.push_back(
+                {{"--csv " + prefix, start + std::string(what) + ".csv", false, {}, {}}, render});
+        };
+        csv("students", [](const ClassReport& report, const OutputWriter& write) {
+            renderStudentsCsv(report, write);
+        });
+        csv("verbs", whole(renderVerbsCsv));
+        csv("answers", [](const ClassReport& report, const OutputWriter& write) {
+            renderAnswersCsv(report, write);
+        });
+        csv("sections", whole(renderSectionsCsv));
+    }
+    plan.htmlToStandardOutput = options.htmlFile == kStandardOutput;
+    if (options.htmlFile && !plan.htmlToStandardOutput) {
+        plan.files.push_back({{"--html", *options.htmlFile, false, {}, {}},
+                              [](const ClassReport& report, const OutputWriter& write) {
+                                  renderHtml(report, write);
+                              }});
+    }
+    plan.textToStandardOutput = plan.files.empty() && !plan.htmlToStandardOutput;
+    return plan;
+}
+
+// Why the outputs may not be written, before anything is read: a score file,
+// a link, a device, or two outputs that are one file.
+std::optional<std::string> refusedOutputs(Plan& plan) {
+    for (std::size_t i = 0; i < plan.files.size(); ++i) {
+        OutputFile& output = plan.files[i].file;
+        if (const std::optional<std::string> why = refusedOutput(output)) {
+            return output.option + ": " + fileNameText(output.path) + ": " + *why;
+        }
+        for (std::size_t j = 0; j < i; ++j) {
+            const OutputFile& earlier = plan.files[j].file;
+            if ((output.exists && earlier.exists && output.identity == earlier.identity) ||
+                output.resolved == earlier.resolved) {
+                return output.option + ": " + fileNameText(output.path) + ": the same file as " +
+                       fileNameText(earlier.path) + " of " + earlier.option;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// Why an output may not be written once the inputs are known: it is one.
+std::optional<std::string> outputThatIsAnInput(const Plan& plan, const ScoreFileInputs& inputs) {
+    for (const PlannedOutput& planned : plan.files) {
+        const OutputFile& output = planned.file;
+        bool input = output.exists && inputs.seen().contains(output.identity);
+        for (const std::string& named : inputs.namedFiles()) {
+            input = input || resolvedPath(named) == output.resolved;
+        }
+        if (input) {
+            return output.option + ": " + fileNameText(output.path) +
+                   ": also a file to read; the report never replaces its input";
+        }
+    }
+    return std::nullopt;
+}
+
+// Why there is no report to write, when there is none.
+std::optional<std::string> nothingToReport(const ClassReport& report, int filesFound) {
+    if (filesFound == 0) return "no score files found";
+    if (!report.students().empty() || !report.emptyLessons().empty()) return std::nullopt;
+    return filesFound == 1 ? std::string("the one file found could not be read; no report written")
+                           : "none of the " + std::to_string(filesFound) +
+                                 " files could be read; no report written";
+}
+
+// Writes every output; false when one was not written.
+bool writeOutputs(const Plan& plan, const ClassReport& report, const ScratchDetailStore* details,
+                  std::ostream& out, std::ostream& err) {
+    bool written = true;
+    for (const PlannedOutput& planned : plan.files) {
+        std::optional<std::string> failure = replaceOutput(
+            planned.file.path, [&](const OutputWriter& write) { planned.render(report, write); });
+        // A detail that could not be read back leaves the old file in place.
+        if (!failure && details != nullptr && !details->failure().empty()) {
+            failure = details->failure();
+        }
+        if (failure) {
+            err << kReportProgram << ": cannot write " << fileNameText(planned.file.path) << ": "
+                << *failure << '\n';
+            written = false;
+        }
+    }
+    if (plan.htmlToStandardOutput) {
+        renderHtml(report, [&out](std::string_view piece) {
+            out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+        });
+    } else if (plan.textToStandardOutput) {
+        renderText(report, [&out](std::string_view piece) {
+            out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+        });
+    }
+    out.flush();
+    return written && out;
+}
+
+}  // namespace
+
+int runReport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    const auto refuse = [&](const std::string& message) {
+        err << kReportProgram << ": " << message << '\n' << kReportUsage;
+        return kReportUsageError;
+    };
+    ReportOptions options;
+    try {
+        options = parseReportOptions(args);
+    } catch (const ReportUsageError& error) {
+        return refuse(error.message);
+    }
+    if (options.version) {
+        out << kReportProgram << " (ZAFIREK-2) " << kVersion << '\n';
+        return kReportAllRead;
+    }
+    if (options.help) {
+        out << kReportUsage;
+        return kReportAllRead;
+    }
+    Plan plan = planOutputs(options);
+    if (const std::optional<std::string> why = refusedOutputs(plan)) return refuse(*why);
+
+    // The students' verbs only for the outputs that show them, in a
+    // temporary file; in memory where none can be made (a full or read-only
+    // temporary folder), which only a very large class would notice.
+    std::unique_ptr<ScratchDetailStore> details;
+    if (plan.needsDetail()) details = std::make_unique<ScratchDetailStore>();
+    if (details && !details->failure().empty()) details.reset();
+    ClassReport report = details ? ClassReport(*details) : ClassReport(plan.needsDetail());
+    // What the reading says waits until the outputs are known to be no inputs.
+    std::ostringstream readingMessages;
+    ScoreFileInputs inputs(report, readingMessages);
+    for (const std::string& path : options.paths) inputs.readPath(path);
+    if (const std::optional<std::string> why = outputThatIsAnInput(plan, inputs)) {
+        return refuse(*why);
+    }
+    err << readingMessages.str();
+    report.finish();
+    if (const std::optional<std::string> why = nothingToReport(report, inputs.filesFound())) {
+        err << kReportProgram << ": " << *why << '\n';
+        return kReportSomeSkipped;
+    }
+    if (!writeOutputs(plan, report, details.get(), out, err)) return kReportSomeSkipped;
+    return report.skipped().empty() ? kReportAllRead : kReportSomeSkipped;
+}
+
+}  // namespace zafirek

@@ -1,0 +1,261 @@
+#include "report/report_files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ostream>
+
+#include "platform/posix/posix_system.h"
+#include "records/score_format.h"
+#include "report/report_options.h"
+#include "report/server_names.h"
+
+namespace zafirek {
+namespace {
+
+std::string systemReason(int error) { return std::strerror(error); }
+
+struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+};
+
+constexpr std::size_t kReadPiece = 64 * 1024;
+
+}  // namespace
+
+void ScoreFileInputs::skip(const std::string& path, const std::string& reason) {
+    err_ << kReportProgram << ": " << fileNameText(path) << ": " << reason << '\n';
+    report_.skip(path, reason);
+}
+
+// The bytes of a regular file of at most the limit into bytes_, or why not;
+// "" for a file already read under another name.
+std::optional<std::string> ScoreFileInputs::read(int dirFd, const char* name) {
+    const int fd = ::openat(dirFd, name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        const int error = errno;
+        struct stat link {};
+        if (error == ENOENT && ::fstatat(dirFd, name, &link, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISLNK(link.st_mode)) {
+            return "a dangling link";
+        }
+        return "cannot be read: " + systemReason(error);
+    }
+    const Closer closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return "cannot be read: " + systemReason(errno);
+    if (S_ISDIR(info.st_mode)) return "a directory, not a score file";
+    if (!S_ISREG(info.st_mode)) return "not a regular file";
+    if (static_cast<unsigned long long>(info.st_size) > kMaxScoreFileBytes)
+        return "larger than 1 MB";
+    if (!seen_.insert({info.st_dev, info.st_ino}).second) return std::string();
+    // Room for the largest file and one byte more, which tells a file that
+    // grew while it was read: made once, and only what is read is touched.
+    if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(kMaxScoreFileBytes + 1);
+    std::size_t got = 0;
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer_.get() + got, kMaxScoreFileBytes + 1 - got);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return "cannot be read: " + systemReason(errno);
+        }
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+        if (got > kMaxScoreFileBytes) return "larger than 1 MB";
+    }
+    bytes_ = std::string_view(buffer_.get(), got);
+    return std::nullopt;
+}
+
+void ScoreFileInputs::readFile(int dirFd, const char* name, const std::string& path) {
+    ++filesFound_;
+    if (const std::optional<std::string> why = read(dirFd, name)) {
+        if (why->empty()) {
+            --filesFound_;  // the same file once more
+            return;
+        }
+        skip(path, *why);
+        return;
+    }
+    readScoreFile(bytes_, reading_);
+    if (!reading_.ok) {
+        skip(path, reading_.reason);
+        return;
+    }
+    report_.add(path, reading_.record);
+}
+
+void ScoreFileInputs::readFolder(const std::string& folder) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) {
+        skip(folder, "cannot be listed: " + systemReason(errno));
+        return;
+    }
+    // Each file opened in the folder itself, not by its path again.
+    struct DirCloser {
+        DIR* dir;
+        ~DirCloser() { ::closedir(dir); }
+    } closer{dir};
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (score_format::isScoreFileName(entry->d_name)) names.emplace_back(entry->d_name);
+    }
+    if (names.empty()) {
+        err_ << kReportProgram << ": " << fileNameText(folder)
+             << ": no score files (!*.ZF2) in this folder\n";
+        return;
+    }
+    names = latestSaves(std::move(names));
+    report_.reserve(names.size());
+    std::sort(names.begin(), names.end());
+    const std::string prefix = folder == "."           ? std::string()
+                               : folder.ends_with('/') ? folder
+                                                       : folder + "/";
+    for (const std::string& name : names) readFile(::dirfd(dir), name.c_str(), prefix + name);
+}
+
+void ScoreFileInputs::readPath(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+        // The same folder under another path is read once.
+        if (folders_.insert({info.st_dev, info.st_ino}).second) readFolder(path);
+        return;
+    }
+    namedFiles_.push_back(path);
+    readFile(AT_FDCWD, path.c_str(), path);
+}
+
+std::filesystem::path resolvedPath(const std::string& path) {
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    if (error) return path;
+    std::filesystem::path resolved = std::filesystem::weakly_canonical(absolute, error);
+    return error ? absolute.lexically_normal() : resolved;
+}
+
+std::optional<std::string> refusedOutput(OutputFile& output) {
+    const std::string name = std::filesystem::path(output.path).filename().string();
+    if (score_format::isScoreFileName(name)) {
+        return "a score file's name (!*.ZF2): the report never replaces a score file";
+    }
+    output.resolved = resolvedPath(output.path);
+    struct stat info {};
+    if (::lstat(output.path.c_str(), &info) != 0) {
+        if (errno == ENOENT) return std::nullopt;  // a new name
+        return "cannot be checked: " + systemReason(errno);
+    }
+    if (S_ISLNK(info.st_mode)) {
+        return "a symbolic link, which would be replaced by a file: name the file itself, "
+               "or - for standard output";
+    }
+    if (S_ISDIR(info.st_mode)) return "a folder";
+    if (!S_ISREG(info.st_mode)) return "not a regular file (a device, a pipe or a socket)";
+    output.exists = true;
+    output.identity = {info.st_dev, info.st_ino};
+    const int fd = ::open(output.path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;  // unreadable but maybe writable: the save decides
+    std::string head;
+    char buffer[kReadPiece];
+    for (ssize_t got;
+         head.size() <= kMaxScoreFileBytes && (got = ::read(fd, buffer, sizeof buffer)) != 0;) {
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        head.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+    if (readScoreFile(head).ok) return "holds a score file: the report never replaces one";
+    return std::nullopt;
+}
+
+std::optional<std::string> replaceOutput(const std::string& path,
+                                         const std::function<void(const OutputWriter&)>& produce) {
+    const std::filesystem::path whole(path);
+    const std::string name = whole.filename().string();
+    const std::string dir = whole.has_parent_path() ? whole.parent_path().string() : ".";
+    const int error = posixReplaceFile(dir, name, [&produce](const FileWriter& write) {
+        int failed = 0;
+        produce([&](std::string_view piece) {
+            if (failed == 0) failed = write(piece);
+        });
+        return failed;
+    });
+    if (error == 0) return std::nullopt;
+    // A folder that is not there is the teacher's typing, not a pulled stick.
+    if (error == kFolderGone) return systemReason(ENOENT);
+    return systemReason(error);
+}
+
+ScratchDetailStore::ScratchDetailStore() {
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string dir = tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp";
+    fd_ = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd_ < 0) {
+        // Without unnamed files: a name nobody can guess, gone at once.
+        std::string name = dir + "/zafirek2-report.XXXXXX";
+        fd_ = ::mkostemp(name.data(), O_CLOEXEC);
+        if (fd_ >= 0) ::unlink(name.c_str());
+    }
+    if (fd_ < 0) failure_ = "cannot make a temporary file in " + dir + ": " + systemReason(errno);
+}
+
+ScratchDetailStore::~ScratchDetailStore() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+void ScratchDetailStore::flush() {
+    for (std::size_t done = 0; failure_.empty() && done < pending_.size();) {
+        const ssize_t put = ::pwrite(fd_, pending_.data() + done, pending_.size() - done,
+                                     static_cast<off_t>(written_ + done));
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) {
+            failure_ = "cannot keep the students' detail in a temporary file: " +
+                       systemReason(put < 0 ? errno : EIO);
+            break;
+        }
+        done += static_cast<std::size_t>(put);
+    }
+    written_ += pending_.size();
+    pending_.clear();
+}
+
+std::uint64_t ScratchDetailStore::keep(std::string_view bytes) {
+    const std::uint64_t at = size_;
+    size_ += bytes.size();
+    if (!failure_.empty()) return at;
+    pending_ += bytes;
+    if (pending_.size() >= 1024 * 1024) flush();
+    return at;
+}
+
+void ScratchDetailStore::fetch(std::uint64_t at, std::size_t size, std::string& out) const {
+    out.clear();
+    if (!failure_.empty()) return;
+    if (at >= written_) {
+        out.assign(std::string_view(pending_).substr(at - written_, size));
+        return;
+    }
+    out.resize(size);
+    for (std::size_t done = 0; done < size;) {
+        const ssize_t got =
+            ::pread(fd_, out.data() + done, size - done, static_cast<off_t>(at + done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            failure_ = "cannot read the students' detail back from a temporary file: " +
+                       systemReason(got < 0 ? errno : EIO);
+            out.clear();
+            return;
+        }
+        done += static_cast<std::size_t>(got);
+    }
+}
+
+}  // namespace zafirek

@@ -1,0 +1,99 @@
+// The report tool on disk: the score files it reads, with every check an
+// outside file needs; the outputs it may write; the students' detail kept in
+// a temporary file while they are read.
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "report/class_report.h"
+
+namespace zafirek {
+
+using FileIdentity = std::pair<dev_t, ino_t>;
+
+// Reads the folders and files named into a report. What it says of a file
+// it skips goes to `err`, the file to the report's skipped ones.
+class ScoreFileInputs {
+public:
+    ScoreFileInputs(ClassReport& report, std::ostream& err) : report_(report), err_(err) {}
+    void readPath(const std::string& path);
+
+    int filesFound() const { return filesFound_; }
+    // Every regular file opened, read or not, and the paths of files named.
+    const std::set<FileIdentity>& seen() const { return seen_; }
+    const std::vector<std::string>& namedFiles() const { return namedFiles_; }
+
+private:
+    void skip(const std::string& path, const std::string& reason);
+    // `name` in the folder `dirFd` (AT_FDCWD: a path), `path` as the teacher sees it.
+    std::optional<std::string> read(int dirFd, const char* name);
+    void readFile(int dirFd, const char* name, const std::string& path);
+    void readFolder(const std::string& folder);
+
+    ClassReport& report_;
+    std::ostream& err_;
+    std::unique_ptr<char[]> buffer_;
+    std::string_view bytes_;  // the file just read, in buffer_
+    ScoreFileReading reading_;
+    int filesFound_ = 0;
+    std::set<FileIdentity> seen_;
+    std::set<FileIdentity> folders_;
+    std::vector<std::string> namedFiles_;
+};
+
+// An output as the teacher named it.
+struct OutputFile {
+    std::string option;  // for the messages
+    std::string path;
+    bool exists = false;
+    FileIdentity identity{};
+    std::filesystem::path resolved;  // absolute, links resolved where they exist
+};
+
+// Absolute, with the links that exist resolved.
+std::filesystem::path resolvedPath(const std::string& path);
+// Why `output` may not be written, checked before anything is read: an output
+// never replaces a score file, a device, a link or a folder. Fills in what
+// the output is now.
+std::optional<std::string> refusedOutput(OutputFile& output);
+
+using OutputWriter = std::function<void(std::string_view)>;
+// Writes what `produce` gives as `path`, replaced whole as the program saves
+// a score file: synced, with its folder. The reason when it failed.
+std::optional<std::string> replaceOutput(const std::string& path,
+                                         const std::function<void(const OutputWriter&)>& produce);
+
+// The detail in an unnamed temporary file ($TMPDIR or /tmp), so that memory
+// does not grow with it; its page cache is what holds it in practice.
+class ScratchDetailStore final : public DetailStore {
+public:
+    ScratchDetailStore();
+    ~ScratchDetailStore() override;
+    ScratchDetailStore(const ScratchDetailStore&) = delete;
+    ScratchDetailStore& operator=(const ScratchDetailStore&) = delete;
+
+    std::uint64_t keep(std::string_view bytes) override;
+    void fetch(std::uint64_t at, std::size_t size, std::string& out) const override;
+    // Why the detail could not be kept or read back; empty while all is well.
+    const std::string& failure() const { return failure_; }
+
+private:
+    void flush();
+
+    int fd_ = -1;
+    std::uint64_t size_ = 0;     // kept so far, written or not
+    std::uint64_t written_ = 0;  // of them, in the file
+    std::string pending_;
+    mutable std::string failure_;
+};
+
+}  // namespace zafirek
