@@ -253,11 +253,14 @@ if have Xvfb xvfb && have xdotool xdotool && have xprop x11-utils; then
     (cd "$scratch/home" && exec "$tree/usr/bin/zafirek2") >/dev/null 2>&1 &
     app_pid=$!
     window=""
-    # The display is this check's own, so the only window with the title is the program's.
-    until window=$(timeout 5 xdotool search --name '^ZAFIREK-2$' 2>/dev/null | head -1) && [ -n "$window" ]; do
+    # The program's window by its process (_NET_WM_PID): its title's type
+    # follows the locale, which xdotool's --name does not read in every one.
+    until window=$(timeout 5 xdotool search --pid "$app_pid" 2>/dev/null | head -1) && [ -n "$window" ]; do
         [ "$SECONDS" -lt "$deadline" ] && kill -0 "$app_pid" 2>/dev/null || fail "the unpacked zafirek2 opened no window"
         sleep 0.1
     done
+    title=$(xprop -id "$window" _NET_WM_NAME)
+    [ "$title" = '_NET_WM_NAME(UTF8_STRING) = "ZAFIREK-2"' ] || fail "the window's title: $title"
     class=$(xprop -id "$window" WM_CLASS)
     [ "$class" = "WM_CLASS(STRING) = \"$wm_class\", \"$wm_class\"" ] ||
         fail "the window's $class, the entry's StartupWMClass=$wm_class"

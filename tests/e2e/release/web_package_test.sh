@@ -23,6 +23,14 @@ for tool in /usr/sbin/apache2 /usr/bin/htpasswd /usr/bin/desktop-file-validate; 
     skip "$tool is missing (scripts/packages/release.txt)"
 done
 
+# A lab's own installation and its class folder are never touched.
+for package in zafirek2 zafirek2-web; do
+    if dpkg-query -W -f '${Status}' "$package" 2>/dev/null | grep -q ' installed$' || [ -e /var/lib/zafirek2 ]; then
+        [ "${CI:-}" = true ] && fail "zafirek2 is installed here already: the test installs and purges its own"
+        skip "zafirek2 is installed here already: the test installs and purges its own"
+    fi
+done
+
 work=$(mktemp -d /tmp/zafirek-web-package.XXXXXX)
 chmod 755 "$work"
 made_policy=""
