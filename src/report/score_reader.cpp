@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "catalogue/verb_catalogue.h"
+#include "language/language.h"
 #include "records/score_format.h"
 
 namespace zafirek {
@@ -47,21 +48,22 @@ bool matchesPattern(std::string_view text, std::string_view pattern) {
 }
 
 std::optional<std::string> whyNotText(std::string_view bytes) {
-    if (bytes.size() > kMaxScoreFileBytes) return "larger than 1 MB";
-    if (bytes.empty()) return "empty file";
+    if (bytes.size() > kMaxScoreFileBytes) return tr("larger than 1 MB");
+    if (bytes.empty()) return tr("empty file");
     // The line entry keeps neither erase key, and CR only ever ends a line.
     if (bytes.find('\b') != bytes.npos || bytes.find('\x1b') != bytes.npos) {
-        return "binary bytes: not a text file";
+        return tr("binary bytes: not a text file");
     }
     bool anyCr = false;
     for (std::size_t i = 0; (i = bytes.find('\r', i)) != bytes.npos; ++i) {
         if (i + 1 < bytes.size() && !bytes.substr(i).starts_with(score_format::kLineEnd)) {
-            return "binary bytes: not a text file";
+            return tr("binary bytes: not a text file");
         }
         anyCr = true;
     }
-    if (!anyCr && bytes.find('\n') != bytes.npos) return "LF-only line ends, not CR LF";
-    if (!bytes.ends_with(score_format::kLineEnd)) return "cut short: the last line has no CR LF";
+    if (!anyCr && bytes.find('\n') != bytes.npos) return tr("LF-only line ends, not CR LF");
+    if (!bytes.ends_with(score_format::kLineEnd))
+        return tr("cut short: the last line has no CR LF");
     return std::nullopt;
 }
 
@@ -77,7 +79,8 @@ void splitLines(std::string_view bytes, Lines& lines) {
         ++count;
     }
     if (count != lines.size()) {
-        throw Failure{std::to_string(count) + " lines, not " + std::to_string(lines.size())};
+        throw Failure{
+            fill(tr("{1} lines, not {2}"), {std::to_string(count), std::to_string(lines.size())})};
     }
 }
 
@@ -320,7 +323,7 @@ void parse(std::string_view bytes, ScoreFileRecord& record) {
     if (const std::optional<std::string> why = whyNotText(bytes)) throw Failure{*why};
     Lines lines;
     splitLines(bytes, lines);
-    if (lines[1] != score_format::legendLine()) throw Failure{"no legend line (line 2)"};
+    if (lines[1] != score_format::legendLine()) throw Failure{tr("no legend line (line 2)")};
     record.fileName.clear();
     record.date.clear();
     record.time.clear();
