@@ -4,8 +4,9 @@
 # tests and the terminal's end-to-end tests again under the address and
 # undefined-behaviour sanitizers, and a short run of every fuzz target. Then
 # the release: Release builds with g++ and clang as a packager makes them
-# (warnings not errors), the Debian package with its checks, the format of the
-# C++ sources, and that nothing was written into the source tree.
+# (warnings not errors), the Debian source and binary packages with their
+# checks (installed and tried on this machine in CI), the format of the C++
+# sources, and that nothing was written into the source tree.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"

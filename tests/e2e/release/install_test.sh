@@ -28,15 +28,11 @@ prefix=$work/usr
 cmake --install "$build" --prefix "$prefix" >"$work/install.log" || { cat "$work/install.log"; fail "install"; }
 
 expected=(
-    share/applications/$app_id.desktop
+    share/applications/zafirek2.desktop
     share/metainfo/$app_id.metainfo.xml
     share/icons/hicolor/48x48/apps/zafirek2.png
     share/icons/hicolor/256x256/apps/zafirek2.png
     share/icons/hicolor/scalable/apps/zafirek2.svg
-    share/doc/zafirek2/copyright
-    share/doc/zafirek2/README
-    share/doc/zafirek2/changelog.gz
-    share/lintian/overrides/zafirek2
     share/locale/tr/LC_MESSAGES/zafirek2.mo
 )
 for program in "${programs[@]}"; do
@@ -59,14 +55,14 @@ for size in 48x48 256x256; do
 done
 grep -q '<svg' "$prefix/share/icons/hicolor/scalable/apps/zafirek2.svg" || fail "the scalable icon is no SVG"
 
-desktop-file-validate "$prefix/share/applications/$app_id.desktop" || fail "desktop-file-validate"
-grep -qx 'Categories=Education;Languages;' "$prefix/share/applications/$app_id.desktop" || fail "categories"
-grep -qx 'Icon=zafirek2' "$prefix/share/applications/$app_id.desktop" || fail "icon name"
+desktop-file-validate "$prefix/share/applications/zafirek2.desktop" || fail "desktop-file-validate"
+grep -qx 'Categories=Education;Languages;' "$prefix/share/applications/zafirek2.desktop" || fail "categories"
+grep -qx 'Icon=zafirek2' "$prefix/share/applications/zafirek2.desktop" || fail "icon name"
 appstreamcli validate --no-net "$prefix/share/metainfo/$app_id.metainfo.xml" || fail "appstreamcli validate"
 grep -q "<release version=\"$version\"" "$prefix/share/metainfo/$app_id.metainfo.xml" ||
     fail "the metainfo has no release notes for $version"
-zcat "$prefix/share/doc/zafirek2/changelog.gz" | head -1 | grep -q "^zafirek2 ($version)" ||
-    fail "the changelog does not start with $version"
+grep -qF '<launchable type="desktop-id">zafirek2.desktop</launchable>' "$prefix/share/metainfo/$app_id.metainfo.xml" ||
+    fail "the metainfo does not launch zafirek2.desktop"
 
 for program in "${programs[@]}"; do
     page=$prefix/share/man/man1/$program.1.gz
