@@ -107,12 +107,25 @@ void ClassReport::add(std::string source, const ScoreFileRecord& record) {
     for (const VerbEntry& verb : record.verbs) {
         VerbTally& tally = verbs_[verb.wordNumber - 1];
         VerbToPractise practise{static_cast<std::uint8_t>(verb.wordNumber), {}};
+        const std::string& answer = listed[verb.wordNumber - 1].answer;
+        // judgedTries and rightAtFirstTry of each question, the list at hand.
+        const auto judged = [](const std::vector<Pick>& picks) {
+            int tries = 0;
+            for (const Pick& p : picks) tries += p.verdict != Verdict::Unjudged ? 1 : 0;
+            return tries;
+        };
+        const std::array<int, 3> allTries{judged(verb.spelling), judged(verb.pronunciation),
+                                          static_cast<int>(verb.attempts.size())};
+        const std::array<bool, 3> allFirst{
+            !verb.spelling.empty() && verb.spelling.front().verdict == Verdict::Right,
+            !verb.pronunciation.empty() && verb.pronunciation.front().verdict == Verdict::Right,
+            !verb.attempts.empty() && verb.attempts.front() == answer};
         for (const Question question : kQuestions) {
-            const int tries = judgedTries(verb, question);
-            if (tries == 0) continue;  // not attempted
             const int q = static_cast<int>(question);
+            const int tries = allTries[q];
+            if (tries == 0) continue;  // not attempted
             QuestionTally& t = tally.questions[q];
-            const bool first = rightAtFirstTry(verb, question);
+            const bool first = allFirst[q];
             ++t.students;
             t.firstTryRight += first ? 1 : 0;
             t.tries += tries;
@@ -129,7 +142,6 @@ void ClassReport::add(std::string source, const ScoreFileRecord& record) {
             }
         }
         // A form counts once per student, however often it was typed.
-        const std::string& answer = listed[verb.wordNumber - 1].answer;
         for (std::size_t i = 0; i < verb.attempts.size(); ++i) {
             const std::string& form = verb.attempts[i];
             if (form == answer ||

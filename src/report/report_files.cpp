@@ -61,14 +61,16 @@ std::optional<std::string> ScoreFileInputs::read(int dirFd, const char* name) {
     if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(kMaxScoreFileBytes + 1);
     std::size_t got = 0;
     for (;;) {
-        const ssize_t n = ::read(fd, buffer_.get() + got, kMaxScoreFileBytes + 1 - got);
+        const std::size_t asked = kMaxScoreFileBytes + 1 - got;
+        const ssize_t n = ::read(fd, buffer_.get() + got, asked);
         if (n < 0) {
             if (errno == EINTR) continue;
             return "cannot be read: " + systemReason(errno);
         }
-        if (n == 0) break;
         got += static_cast<std::size_t>(n);
         if (got > kMaxScoreFileBytes) return "larger than 1 MB";
+        // A regular file reads short only at its end: no second call to learn it.
+        if (static_cast<std::size_t>(n) < asked) break;
     }
     bytes_ = std::string_view(buffer_.get(), got);
     return std::nullopt;

@@ -71,7 +71,8 @@ using Lines = std::array<std::string_view, score_format::kLines>;
 void splitLines(std::string_view bytes, Lines& lines) {
     std::size_t count = 0;
     std::size_t start = 0;
-    for (std::size_t end; (end = bytes.find(score_format::kLineEnd, start)) != bytes.npos;
+    // Text by now: every CR is the start of a line end.
+    for (std::size_t end; (end = bytes.find(score_format::kLineEnd[0], start)) != bytes.npos;
          start = end + score_format::kLineEnd.size()) {
         if (count < lines.size()) lines[count] = bytes.substr(start, end - start);
         ++count;
@@ -211,9 +212,11 @@ bool parsePicks(LogCursor& log, Question question, const ListedVerb& verb, std::
             picks.push_back(pick);
             return false;
         }
-        if (log.take(score_format::kRight)) {
+        // Both verdicts are "?????//": the first letter tells them apart.
+        const char verdict = log.text[log.at];
+        if (verdict == score_format::kRight[0] && log.take(score_format::kRight)) {
             pick.verdict = Verdict::Right;
-        } else if (log.take(score_format::kWrong)) {
+        } else if (verdict == score_format::kWrong[0] && log.take(score_format::kWrong)) {
             pick.verdict = Verdict::Wrong;
         } else {
             throw where.failure("a " + std::string(name) + " pick without RIGHT// or WRONG//");
