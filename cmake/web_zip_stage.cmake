@@ -1,17 +1,18 @@
 # Stages the web zip's folder: `cmake -DSTAGE=... -DBINARY=... -DREADME=...
-# -DLICENSE=... -DSERVER=... -P web_zip_stage.cmake`. Every folder is 0755 and
-# every file 0644, whatever the umask of the build and the modes the compiler
-# left; the README and the licence get CR LF line ends for the Windows users
-# who unpack the zip there.
+# -DLICENSE=... -DSERVER=... -DFILES=... -DSERVER_FILES=... -P
+# web_zip_stage.cmake` (FILES: the page's files in BINARY/web, SERVER_FILES:
+# the server's in SERVER). Every folder is 0755 and every file 0644,
+# whatever the umask of the build and the modes the compiler left; the
+# README and the licence get CR LF line ends for the Windows users who
+# unpack the zip there.
 file(REMOVE_RECURSE "${STAGE}")
 file(MAKE_DIRECTORY "${STAGE}/web" "${STAGE}/web-single" "${STAGE}/server")
 # The page, its class report module, and what makes it installable and offline.
-foreach(file zafirek2.html zafirek2.js zafirek2.wasm zafirek2-report.js zafirek2-report.wasm
-    zafirek2-sw.js zafirek2.webmanifest zafirek2-48.png zafirek2-256.png zafirek2.svg)
+foreach(file IN LISTS FILES)
   file(COPY_FILE "${BINARY}/web/${file}" "${STAGE}/web/${file}")
 endforeach()
 file(COPY_FILE "${BINARY}/web-single/zafirek2.html" "${STAGE}/web-single/zafirek2.html")
-foreach(file zafirek2-apache.conf zafirek2-settings.json)
+foreach(file IN LISTS SERVER_FILES)
   file(COPY_FILE "${SERVER}/${file}" "${STAGE}/server/${file}")
 endforeach()
 foreach(pair "${README}|README.txt" "${LICENSE}|COPYING.txt")

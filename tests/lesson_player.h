@@ -92,6 +92,7 @@ public:
         shown_ = pixels;
         scripted.present(pixels);
     }
+    void presentText(const ShownText& text) override { scripted.presentText(text); }
     bool takeKey(std::string& keyText) override { return scripted.takeKey(keyText); }
     Ticks now() override { return scripted.now(); }
     void waitUntil(Ticks deadline) override {

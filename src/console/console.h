@@ -109,15 +109,30 @@ public:
     [[noreturn]] void runProgram(std::string_view name);
     [[noreturn]] void fatalError(int errorNumber, FailSite site);
 
+    // --- where the lesson waits, told to the host with the screen's text ----
+    // The label of the option under the choice cursor: `length` cells from (row, col).
+    void pointAtChoice(int row, int col, int length) {
+        setSpot(WaitSpot::Choice, row, col, length);
+    }
+    // No longer anywhere: the choice cursor has stopped.
+    void pointAtNothing() { setSpot(WaitSpot::None, 0, 0, 0); }
+
     // --- read back, for the back ends and tests ----------------------------
+    // The screen as text: what was written in each cell, and where the lesson waits.
+    const ShownText& shownText() const { return text_; }
+    // The font codes written in the cells of `row` (1-25).
+    const std::array<unsigned char, kColumns>& rowText(int row) const {
+        return text_.cells[row - 1];
+    }
     const Pixels& pixels() const { return pixels_; }
     int cursorRow() const { return cursorRow_; }
     int cursorColumn() const { return cursorColumn_; }
     int penX() const { return penX_; }
     int penY() const { return penY_; }
     int penColourIndex() const { return penColour_; }
-    // Shows the surface if it changed since it was last shown.
-    void present();
+    // Shows the surface if it changed since it was last shown, and hands the host
+    // the screen's text if that, the spot or the wait changed.
+    void present() { presentFor(InputKind::None); }
 
 private:
     // screen internals
@@ -130,6 +145,9 @@ private:
     void scrollUp();
     void carryOutPendingScroll();
     void plot(int x, int y, int colour);
+    void clearText();
+    void setSpot(WaitSpot spot, int row, int col, int length);
+    void presentFor(InputKind waitingFor);
 
     // keyboard internals
     void pumpKeys();
@@ -153,6 +171,9 @@ private:
     int penX_ = 160;
     int penY_ = 100;
     int penColour_ = 3;
+    ShownText text_;
+    bool textDirty_ = true;
+    std::uint32_t rowChanges_ = 0;
 
     InputKind inputKind_ = InputKind::None;  // what the platform was last told
     std::deque<std::string> typeAhead_;

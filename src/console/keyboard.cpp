@@ -23,7 +23,7 @@ void Console::pumpKeys() {
 }
 
 void Console::waitForInput(Ticks deadline, InputKind kind) {
-    present();
+    presentFor(kind);
     if (kind != inputKind_) {
         inputKind_ = kind;
         platform_.expectInput(kind);

@@ -55,14 +55,19 @@ std::string Console::enterLine(std::string_view prompt) {
     emit("? ", false);
 
     // The mark inverts the cell at the cursor; while a scroll is pending the
-    // cursor has no cell yet, so no mark is shown.
+    // cursor has no cell yet, so no mark is shown, and the host is pointed at
+    // the last cell written instead.
     int markRow = 0;
     int markColumn = 0;
     const auto showMark = [&] {
-        if (scrollPending_) return;
+        if (scrollPending_) {
+            setSpot(WaitSpot::Entry, cursorRow_, kColumns, 1);
+            return;
+        }
         markRow = cursorRow_;
         markColumn = cursorColumn_;
         invertCell(markRow, markColumn);
+        setSpot(WaitSpot::Entry, markRow, markColumn, 1);
     };
     const auto removeMark = [&] {
         if (markRow == 0) return;
@@ -90,6 +95,7 @@ std::string Console::enterLine(std::string_view prompt) {
         }
         showMark();
     }
+    pointAtNothing();
     carryOutPendingScroll();
     advance();
     return line;

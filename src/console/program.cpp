@@ -110,6 +110,7 @@ void Console::fatalError(int errorNumber, FailSite site) {
     carryOutPendingScroll();
     advance();
     emit(report, false);
+    pointAtNothing();
     present();
     ControlTransfer end;
     end.exitStatus = 1;

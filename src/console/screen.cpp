@@ -15,13 +15,16 @@ constexpr int kTextColour = 3;
 
 }  // namespace
 
-Console::Console(Platform& platform) : platform_(platform) {}
+Console::Console(Platform& platform) : platform_(platform) {
+    for (auto& row : text_.cells) row.fill(' ');
+}
 
 void Console::enterGraphicsMode() {
     stepBoundary();
     if (!graphicsMode_) {
         pixels_.fill(0);
         dirty_ = true;
+        clearText();
         cursorRow_ = 1;
         cursorColumn_ = 1;
         scrollPending_ = false;
@@ -41,6 +44,7 @@ void Console::clear() {
     stepBoundary();
     pixels_.fill(0);
     dirty_ = true;
+    clearText();
     cursorRow_ = 1;
     cursorColumn_ = 1;
     scrollPending_ = false;
@@ -130,6 +134,7 @@ void Console::emitByte(unsigned char byte, bool lastOfWrite) {
         case 12:
             pixels_.fill(0);
             dirty_ = true;
+            clearText();
             cursorRow_ = 1;
             cursorColumn_ = 1;
             penX_ = 160;
@@ -184,9 +189,28 @@ void Console::scrollUp() {
     std::memmove(pixels_.data(), pixels_.data() + kRowBytes, kRowBytes * (kScrollRows - 1));
     std::memset(pixels_.data() + kRowBytes * (kScrollRows - 1), 0, kRowBytes);
     dirty_ = true;
+    // Every row that moved changed at once: they share one count.
+    const std::uint32_t change = ++rowChanges_;
+    for (int row = 0; row < kScrollRows; ++row) {
+        auto& cells = text_.cells[row];
+        if (row + 1 < kScrollRows) {
+            if (cells == text_.cells[row + 1]) continue;
+            cells = text_.cells[row + 1];
+        } else {
+            cells.fill(' ');
+        }
+        text_.rowChanged[row] = change;
+    }
+    textDirty_ = true;
 }
 
 void Console::drawGlyph(int row, int col, unsigned char code) {
+    unsigned char& cell = text_.cells[row - 1][col - 1];
+    if (cell != code) {
+        cell = code;
+        text_.rowChanged[row - 1] = ++rowChanges_;
+        textDirty_ = true;
+    }
     const Glyph& glyph = kFont[code];
     const int x0 = (col - 1) * kCellPx;
     const int y0 = (row - 1) * kCellPx;
@@ -252,7 +276,36 @@ void Console::penLine(int dx, int dy) {
     penY_ += dy;
 }
 
-void Console::present() {
+// A new screen: no text, and nothing to point at.
+void Console::clearText() {
+    for (auto& row : text_.cells) row.fill(' ');
+    ++text_.screenNumber;
+    text_.spot = WaitSpot::None;
+    text_.spotRow = text_.spotColumn = text_.spotLength = 0;
+    textDirty_ = true;
+}
+
+void Console::setSpot(WaitSpot spot, int row, int col, int length) {
+    if (text_.spot == spot && text_.spotRow == row && text_.spotColumn == col &&
+        text_.spotLength == length) {
+        return;
+    }
+    text_.spot = spot;
+    text_.spotRow = row;
+    text_.spotColumn = col;
+    text_.spotLength = length;
+    textDirty_ = true;
+}
+
+void Console::presentFor(InputKind waitingFor) {
+    if (text_.waitingFor != waitingFor) {
+        text_.waitingFor = waitingFor;
+        textDirty_ = true;
+    }
+    if (textDirty_) {
+        textDirty_ = false;
+        platform_.presentText(text_);
+    }
     if (!dirty_) return;
     dirty_ = false;
     platform_.present(pixels_);

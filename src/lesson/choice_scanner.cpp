@@ -19,7 +19,29 @@ constexpr std::string_view kCursorEraser = "     ";
 constexpr std::string_view kWrongText = "WRONG";
 constexpr std::string_view kWrongEraser = "     ";
 
+constexpr int kLegendRow = 20;
+
 int selectorColumnOf(int choiceNumber) { return 10 * choiceNumber - 9; }
+
+// Points the host at the word of the legend under the cursor written at
+// `column`: the label of the option a key picks now. The cursor itself where
+// the legend has no word there.
+void pointAtOptionLabel(Console& console, int column) {
+    const auto& legend = console.rowText(kLegendRow);
+    const int width = static_cast<int>(kCursorText.size());
+    int first = 0;
+    for (int col = column; col < column + width && col <= kColumns && first == 0; ++col) {
+        if (legend[col - 1] != ' ') first = col;
+    }
+    if (first == 0) {
+        console.pointAtChoice(kCursorRow, column, width);
+        return;
+    }
+    while (first > 1 && legend[first - 2] != ' ') --first;
+    int last = first;
+    while (last < kColumns && legend[last] != ' ') ++last;
+    console.pointAtChoice(kLegendRow, first, last - first + 1);
+}
 
 }  // namespace
 
@@ -30,7 +52,11 @@ int scanChoice(LessonState& state, Console& console) {
     console.flush();
     for (;;) {
         writeLineAt(console, kCursorRow, selectorColumn + 1, kCursorText);
-        if (!console.pollKeyFor(state.dwellTicks).empty()) return choiceNumber;
+        pointAtOptionLabel(console, selectorColumn + 1);
+        if (!console.pollKeyFor(state.dwellTicks).empty()) {
+            console.pointAtNothing();
+            return choiceNumber;
+        }
         writeLineAt(console, kCursorRow, selectorColumn + 1, kCursorEraser);
         console.stepBoundary();
         choiceNumber += 1;

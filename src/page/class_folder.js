@@ -77,13 +77,14 @@ export function makeClassFolder(lessonNameRule) {
       return folder.ready;
     }
     var settingsUrl = new URL(SETTINGS_FILE, location.href).href;
-    folder.ready = withTimeout(settingsUrl, { cache: 'no-store', credentials: 'same-origin', redirect: 'error' })
+    folder.ready = withTimeout(settingsUrl, { cache: 'no-store', credentials: 'same-origin', redirect: 'error' }, true)
       .then(function (response) {
-        if (response.status === 404 || response.status === 410) {
-          remember(null);
-          return null;
-        }
         if (!response.ok) {
+          response.stopTimer();
+          if (response.status === 404 || response.status === 410) {
+            remember(null);
+            return null;
+          }
           folder.problem = SETTINGS_FILE + ' could not be read (' + httpStatus(response.status) + '): no class folder is used.';
           return null;
         }
@@ -93,6 +94,10 @@ export function makeClassFolder(lessonNameRule) {
           folder.url = found.url || null;
           remember(folder.url);
           return folder.url;
+        }, function (error) {
+          // Too large or cut off: named, never taken in part.
+          folder.problem = error.message + ': no class folder is used.';
+          return null;
         });
       })
       .catch(function () {
@@ -115,12 +120,16 @@ export function makeClassFolder(lessonNameRule) {
       body: body,
       credentials: credentialsFor(folderUrl),
       cache: 'no-store',
-    }).then(function (response) {
+    }, true).then(function (response) {
       checkedResponse(response, folderUrl);
-      if (response.status !== 207) throw refusal(response.status, 'the list of files');
+      if (response.status !== 207) {
+        response.stopTimer();
+        throw refusal(response.status, 'the list of files');
+      }
       return readLimited(response, MAX_LISTING_BYTES, 'The class folder\'s listing');
-    }, function () {
-      throw new FolderError('The class folder\'s server cannot be reached.');
+    }, function (error) {
+      throw new FolderError('The class folder\'s server cannot be reached' +
+        (/within/.test(error && error.message) ? ' (' + error.message + ')' : '') + '.');
     }).then(function (bytes) {
       var entries = parseListing(new TextDecoder().decode(bytes), folderUrl, isScoreName);
       var files = [];
@@ -130,10 +139,13 @@ export function makeClassFolder(lessonNameRule) {
       function worker() {
         if (next >= entries.length) return Promise.resolve();
         var entry = entries[next++];
-        return withTimeout(entry.url, { credentials: credentialsFor(entry.url), cache: 'no-store' })
+        return withTimeout(entry.url, { credentials: credentialsFor(entry.url), cache: 'no-store' }, true)
           .then(function (response) {
             checkedResponse(response, folderUrl);
-            if (!response.ok) throw refusal(response.status, entry.name);
+            if (!response.ok) {
+              response.stopTimer();
+              throw refusal(response.status, entry.name);
+            }
             return readLimited(response, MAX_FILE_BYTES, entry.name);
           })
           .then(function (bytes) {

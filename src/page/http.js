@@ -1,7 +1,12 @@
 // Requests to the school's web server: a time limit on each, bodies held to
 // a size, credentials only for the page's own origin, and a status line as
 // the teacher reads it. Whatever the server answers is outside input.
-var REQUEST_TIMEOUT_MS = 30000;
+var requestTimeoutMs = 30000;
+
+// The time limit of each request, in ms (the page's tests shorten it).
+export function setRequestTimeLimit(ms) {
+  requestTimeoutMs = ms;
+}
 var STATUS_TEXT = {
   400: 'Bad Request', 401: 'Unauthorized', 403: 'Forbidden', 404: 'Not Found',
   405: 'Method Not Allowed', 409: 'Conflict', 411: 'Length Required', 413: 'Content Too Large',
@@ -23,21 +28,52 @@ export function credentialsFor(url) {
   return sameOrigin(url) ? 'same-origin' : 'omit';
 }
 
-export function withTimeout(url, init) {
+// The request, aborted after 30 s; with `body`, the time limit also covers
+// reading the body (readLimited), so a server that trickles cannot hold a
+// read for ever.
+export function withTimeout(url, init, body) {
   var controller = typeof AbortController === 'function' ? new AbortController() : null;
-  var timer = controller ? setTimeout(function () { controller.abort(); }, REQUEST_TIMEOUT_MS) : null;
+  var timedOut = false;
+  var timer = controller ? setTimeout(function () {
+    timedOut = true;
+    controller.abort();
+  }, requestTimeoutMs) : null;
+  function stop() {
+    if (timer) clearTimeout(timer);
+    timer = null;
+  }
   if (controller) init.signal = controller.signal;
   return fetch(url, init).then(function (response) {
-    if (timer) clearTimeout(timer);
+    if (body) {
+      response.stopTimer = stop;
+      response.timedOut = function () { return timedOut; };
+    } else {
+      stop();
+    }
     return response;
   }, function (error) {
-    if (timer) clearTimeout(timer);
+    stop();
+    if (timedOut) throw new Error('no answer within ' + requestTimeoutMs / 1000 + ' s');
     throw error;
   });
 }
 
-// The body, refused once it passes `limit` bytes.
+// The body, refused once it passes `limit` bytes or the request's time limit.
 export function readLimited(response, limit, what) {
+  var stop = response.stopTimer || function () {};
+  return readBody(response, limit, what).then(function (bytes) {
+    stop();
+    return bytes;
+  }, function (error) {
+    stop();
+    if (response.timedOut && response.timedOut()) {
+      throw new Error(what + ' was not read within ' + requestTimeoutMs / 1000 + ' s');
+    }
+    throw error;
+  });
+}
+
+function readBody(response, limit, what) {
   var declared = Number(response.headers.get('Content-Length'));
   if (declared > limit) return Promise.reject(new Error(what + ' is too large (' + declared + ' bytes)'));
   if (!response.body || !response.body.getReader) {

@@ -2,19 +2,25 @@
 // in their order, and gives each what it uses. The lesson's host
 // (web_library.js) reaches the page only through what this returns, the
 // page's one global ZafirekPage; nothing else of the page is global.
+import { build, wasmLoader as pairedWasmLoader } from './build_pair.js';
 import { folderFromSettings, makeClassFolder } from './class_folder.js';
+import { focusOnPage as focusIsOnPage, startKeyboardWay } from './keyboard_way.js';
 import { startOffline as startOfflinePage } from './offline.js';
+import { setRequestTimeLimit } from './http.js';
 import { makePanel } from './panel.js';
 import { makeReportModule } from './report_module.js';
 import { makeReportView } from './report_view.js';
 import { makeSaving } from './saving.js';
 import { fitScreen, startScreenFit } from './screen_fit.js';
+import { makeScreenText } from './screen_text.js';
 import { makeSender } from './sending.js';
 import { makeStore } from './store.js';
 import { makeTouch } from './touch.js';
 
-// The screen is fitted from the first moment, before the lesson runs.
+// The screen is fitted from the first moment, before the lesson runs, and
+// the lesson's field has the focus.
 startScreenFit();
+startKeyboardWay();
 
 var page = null;  // the modules, once the host has started the page
 
@@ -43,6 +49,12 @@ export function startOffline(singleFile) {
   if (!singleFile) startOfflinePage();
 }
 
+// What loads the lesson's wasm (emscripten's instantiateWasm): only the one
+// of this js's build; null for the single-file page, which carries it inside.
+export function wasmLoader() {
+  return pairedWasmLoader();
+}
+
 // Keeps a file the lesson has saved; resolves with null or the store's error.
 export function keep(name, bytes) {
   return page.saving.keep(name, bytes);
@@ -59,8 +71,29 @@ export function expectInput(kind) {
   if (touch) touch.expectInput(kind);
 }
 
+// The screen as text for a screen reader; the line being typed goes into the field.
+var screenText = makeScreenText(function (line) {
+  if (touch) touch.showLine(line);
+});
+
+// `shown`: the screen's rows and where the lesson waits (screen_text.js).
+export function presentText(shown) {
+  try {
+    screenText.show(shown);
+  } catch (error) {
+    console.error(error);  // the lesson goes on without its text rather than stop
+  }
+}
+
+// True while a key belongs to the page's control that has the focus, not to the lesson.
+export function focusOnPage() {
+  return focusIsOnPage();
+}
+
 // For the page's tests: what they may ask and do, not the modules' fields.
 export var test = {
+  build: build,
+  setRequestTimeLimit: setRequestTimeLimit,
   retryScheduled: function () { return page.sender.retryScheduled(); },
   send: function () { return page.sender.send(); },
   save: function (name, bytes, queue) { return page.store.save(name, bytes, queue); },

@@ -3,6 +3,7 @@
 // web server; the single-file page opened from a disk needs neither.
 export function startOffline() {
   if (!/^https?:$/.test(location.protocol)) return;
+  document.getElementById('icon').href = 'zafirek2-48.png';
   [['manifest', 'zafirek2.webmanifest'], ['apple-touch-icon', 'zafirek2-256.png']].forEach(function (pair) {
     var link = document.createElement('link');
     link.rel = pair[0];

@@ -3,6 +3,7 @@
 // where there is one, else from this browser. While the report is open,
 // keys are the report's, not the lesson's.
 import { download, zipName } from './downloads.js';
+import { readableNames } from './server_names.js';
 import { zip } from './zip.js';
 
 // `store`, `folder`: where the files are; `report`: report_module.js;
@@ -26,15 +27,24 @@ export function makeReportView(store, folder, report, showMessage) {
     });
   }
 
+  // The folder's files under names a teacher can read; the station's as they are.
+  function zipOf(read) {
+    return zip(read.source === 'folder' ? readableNames(read.files) : read.files);
+  }
+
   function problemText(error) {
     return error && error.message ? error.message : String(error);
   }
+
+  var opener = null;  // what had the focus before the report was shown
 
   function show(html, read) {
     var frame = byId('report-view');
     if (!frame) {
       frame = document.createElement('div');
       frame.id = 'report-view';
+      frame.setAttribute('role', 'dialog');
+      frame.setAttribute('aria-label', 'Class report');
       frame.innerHTML = '<div id="report-bar"><button id="report-close" type="button">Back to the lesson</button> ' +
         '<a id="report-save" href="#">Save the report</a> <a id="report-zip" href="#">Download all</a> ' +
         '<span id="report-note"></span></div><iframe id="report-frame" title="Class report" sandbox="allow-scripts allow-modals"></iframe>';
@@ -43,6 +53,9 @@ export function makeReportView(store, folder, report, showMessage) {
         frame.hidden = true;
         view.isOpen = false;
         byId('report-frame').srcdoc = '';
+        // The keyboard goes back where it came from.
+        if (opener && document.contains(opener)) opener.focus({ preventScroll: true });
+        opener = null;
       };
     }
     var note = (read.source === 'folder' ? 'The class folder: ' : 'This browser: ') +
@@ -55,11 +68,13 @@ export function makeReportView(store, folder, report, showMessage) {
     };
     byId('report-zip').onclick = function (event) {
       event.preventDefault();
-      download(zip(read.files), zipName(read.source));
+      download(zipOf(read), zipName(read.source));
     };
     byId('report-frame').srcdoc = html;
+    if (!view.isOpen) opener = document.activeElement;
     frame.hidden = false;
     view.isOpen = true;
+    byId('report-close').focus({ preventScroll: true });
   }
 
   view.open = function () {
@@ -78,7 +93,7 @@ export function makeReportView(store, folder, report, showMessage) {
     showMessage('Reading the score files…');
     filesForReport().then(function (read) {
       showMessage(read.problems.length ? 'Not read: ' + read.problems.join('; ') : '');
-      download(zip(read.files), zipName(read.source));
+      download(zipOf(read), zipName(read.source));
     }).catch(function (error) {
       showMessage(problemText(error));
     });

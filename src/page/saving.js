@@ -2,10 +2,32 @@
 // shown in the panel, told to the other tabs, then sent to the class folder.
 // Also the start of all of it, once the lesson's folder is there.
 
+import { newLessonId, sameLessonRun, stationId } from './server_names.js';
+
 // `store`, `folder`, `sender`, `panel`, `reportView`: the modules of the same
 // names; `forget(name)`: drops a file from the lesson's own folder.
 export function makeSaving(store, folder, sender, panel, reportView, forget) {
   var channel = null;
+  // The lesson runs of this page by score file name: { lesson, number, bytes }.
+  // A run ends with the page, so none is kept beyond it.
+  var runs = new Map();
+
+  // Where a save waits for the class folder: a later save of the same run
+  // (its log lines extend the last save's) is that lesson's next number,
+  // anything else a new lesson.
+  function queueFor(name, bytes) {
+    var run = runs.get(name);
+    if (run && sameLessonRun(run.bytes, bytes)) {
+      run.number++;
+      run.bytes = bytes;
+    } else {
+      run = { lesson: newLessonId(), number: 1, bytes: bytes };
+      runs.set(name, run);
+    }
+    var station = stationId();
+    return { key: name.replace(/\.ZF2$/i, '') + '~' + station + '~' + run.lesson, station: station,
+      lesson: run.lesson, number: run.number };
+  }
 
   function announce() {
     if (channel) channel.postMessage('changed');
@@ -30,6 +52,11 @@ export function makeSaving(store, folder, sender, panel, reportView, forget) {
       announce();
       panel.refresh();
     };
+    sender.onnumber = function (lesson, number) {
+      runs.forEach(function (run) {
+        if (run.lesson === lesson && run.number < number) run.number = number;
+      });
+    };
     sender.start();
     panel.start();
     panel.wire({ openReport: reportView.open, downloadAll: reportView.downloadAll, removeSent: removeSent });
@@ -53,7 +80,7 @@ export function makeSaving(store, folder, sender, panel, reportView, forget) {
   // scores are never lost. It is sent to the class folder afterwards.
   function keep(name, bytes) {
     return folder.load().then(function () {
-      return store.save(name, bytes, !!folder.url);
+      return store.save(name, bytes, folder.url ? queueFor(name, bytes) : null);
     }).then(function () {
       panel.savedName = name;
       announce();

@@ -2,18 +2,21 @@
 // outbox) go with PUT, one tab at a time and in order, and are tried again
 // on 'online', at the next save and at load. A timer runs only while
 // something waits.
-import { credentialsFor, httpStatus, withTimeout } from './http.js';
+import { httpStatus, withTimeout } from './http.js';
+import { newLessonId, serverName, stationId } from './server_names.js';
 
 var RETRY_FIRST_MS = 2000;
 var RETRY_LAST_MS = 30000;       // the server is down: it may come back any moment
 var REFUSED_RETRY_MS = 300000;   // refused or a login needed: the technician must act
 var LOCK_NAME = 'zafirek2-class-folder';
+var MAX_TAKEN = 100;             // names taken in a row before the folder counts as refusing
 
 // `folder`: where to (class_folder.js); `store`: what waits (store.js).
 export function makeSender(folder, store) {
   var sender = {
     onstatus: null,     // called with { state, text, name } after each attempt
     onchange: null,     // called when kept files may have changed
+    onnumber: null,     // called with (lesson, number) when a save moves on to a later number
   };
   var retryTimer = null;   // set only while files wait to be sent
   var retryMs = RETRY_FIRST_MS;
@@ -34,23 +37,53 @@ export function makeSender(folder, store) {
     return name + ' waits to be sent to the class folder: ' + why + '. It is kept in this browser' + others + '.';
   }
 
-  // One PUT of one queued file; resolves with what became of it.
+  // One PUT of one queued file under its name in the folder; resolves with
+  // what became of it. Only 201 or 204 means the server stored it.
   function put(entry) {
-    var url = fileUrl(entry.name);
+    var name = serverName(entry.file, entry.station, entry.lesson, entry.number);
+    var url = fileUrl(name);
     return withTimeout(url, {
       method: 'PUT',
       body: entry.bytes,
-      headers: { 'Content-Type': 'application/octet-stream' },
-      credentials: credentialsFor(url),
-      redirect: 'error',  // a redirected PUT would send the file somewhere else
+      // Create-only: the class folder never lets a file be replaced.
+      headers: { 'Content-Type': 'application/octet-stream', 'If-None-Match': '*' },
+      // No login is ever sent, so no answer opens the browser's login dialog.
+      credentials: 'omit',
+      redirect: 'manual',  // a redirected PUT would send the file somewhere else
       cache: 'no-store',
     }).then(function (response) {
-      if (response.ok) return { sent: true };
+      if (response.status === 201 || response.status === 204) return { sent: true, storedAs: name };
+      if (response.status === 412) return { taken: true };
+      if (response.type === 'opaqueredirect' || (response.status >= 300 && response.status < 400)) {
+        return { state: 'refused', why: 'the server sent it elsewhere (a redirect), so it was not stored' };
+      }
       if (response.status === 401) return { state: 'login', status: response.status };
       if (response.status >= 500 && response.status !== 507) return { state: 'waiting', status: response.status, server: true };
+      if (response.ok) {
+        return { state: 'refused', why: 'the server answered ' + httpStatus(response.status) +
+          ((response.headers.get('Content-Type') || '').indexOf('html') >= 0 ? ' with a web page' : '') + ', which does not say it stored the file' };
+      }
       return { state: 'refused', status: response.status };
     }, function () {
       return { state: 'waiting', unreachable: true };
+    });
+  }
+
+  // A save queued before saves had names of their own: a lesson of its own.
+  function named(entry) {
+    if (entry.lesson) return entry;
+    return { name: entry.name, file: entry.name, station: stationId(), lesson: newLessonId(), number: 1,
+      bytes: entry.bytes, version: entry.version };
+  }
+
+  // Puts `entry`, moving on to the next number while the name is taken.
+  function putNew(entry, tries) {
+    return put(entry).then(function (result) {
+      if (!result.taken) return result;
+      if (tries >= MAX_TAKEN) return { state: 'refused', why: 'the class folder answered HTTP 412 for ' + MAX_TAKEN + ' names in a row' };
+      entry.number++;
+      if (sender.onnumber) sender.onnumber(entry.lesson, entry.number);
+      return putNew(entry, tries + 1);
     });
   }
 
@@ -66,16 +99,16 @@ export function makeSender(folder, store) {
       return store.waiting().then(function (entries) {
         var outcome = { left: 0, stop: false, results: [] };
         var chain = Promise.resolve();
-        entries.forEach(function (entry, index) {
+        entries.map(named).forEach(function (entry, index) {
           chain = chain.then(function () {
             if (outcome.stop) {
               outcome.left++;
               return;
             }
-            if (index === 0) report('sending', 'Sending ' + entry.name + ' to the class folder…', entry.name);
-            return put(entry).then(function (result) {
+            if (index === 0) report('sending', 'Sending ' + entry.file + ' to the class folder…', entry.file);
+            return putNew(entry, 0).then(function (result) {
               outcome.results.push({ entry: entry, result: result });
-              if (result.sent) return store.markSent(entry);
+              if (result.sent) return store.markSent(entry, result.storedAs);
               outcome.left++;
               if (result.state === 'waiting') outcome.stop = true;  // the others would fail alike
             });
@@ -83,7 +116,7 @@ export function makeSender(folder, store) {
         });
         return chain.then(function () {
           // Told: the last save when it waits, else any file that waits, else the last sent.
-          var mine = outcome.results.filter(function (r) { return r.entry.name === lastName; })[0];
+          var mine = outcome.results.filter(function (r) { return r.entry.file === lastName; })[0];
           var failed = outcome.results.filter(function (r) { return !r.result.sent; })[0];
           outcome.last = (mine && !mine.result.sent ? mine : failed) || mine || outcome.results[outcome.results.length - 1] || null;
           return outcome;
@@ -94,14 +127,17 @@ export function makeSender(folder, store) {
 
   function describe(outcome) {
     if (!outcome.last) return;
-    var name = outcome.last.entry.name;
+    var name = outcome.last.entry.file;
     var result = outcome.last.result;
     if (result.sent) {
       report('sent', name + ' has reached the class folder.', name);
       return;
     }
     if (result.state === 'login') {
-      report('login', waitingText(name, 'the class folder asks for a login (' + httpStatus(result.status) + ')', outcome.left), name);
+      report('login', waitingText(name, 'login needed: the class folder asks for one (' + httpStatus(result.status) +
+        '), and stations send without one', outcome.left), name);
+    } else if (result.why) {
+      report('refused', waitingText(name, result.why, outcome.left), name);
     } else if (result.state === 'refused') {
       report('refused', name + ' was refused by the class folder (' + httpStatus(result.status) + '). It is kept in this browser' +
         (outcome.left > 1 ? ' (' + outcome.left + ' files wait)' : '') + '.', name);

@@ -14,7 +14,7 @@ export function byName(a, b) {
 export function makeStore(legacyDb) {
   var DB_NAME = 'zafirek2-scores';
   var FILES = 'files';    // name -> { name, bytes, savedAt, version, sent }
-  var OUTBOX = 'outbox';  // name -> { name, bytes, version }
+  var OUTBOX = 'outbox';  // lesson key -> { name (the key), file, station, lesson, number, bytes, version }
   var LEGACY_DB = legacyDb;
   var LEGACY_STORE = 'FILE_DATA';
 
@@ -176,18 +176,24 @@ export function makeStore(legacyDb) {
     return store.opened;
   };
 
-  // Keeps one file, and queues it for the class folder when `queue` is set.
+  // Keeps one file, and queues it for the class folder when `queue`
+  // ({ key, station, lesson, number }) is given.
   store.save = function (name, bytes, queue) {
     var version = newVersion();
     var copy = new Uint8Array(bytes);
+    var file = { name: name, bytes: copy, savedAt: Date.now(), version: version, sent: false };
+    // Queued by lesson (queue.key): a later save of a lesson that waits takes
+    // the place of the earlier, another lesson of the same name waits beside it.
+    var entry = queue ? { name: queue.key, file: name, station: queue.station, lesson: queue.lesson,
+      number: queue.number, bytes: copy, version: version } : null;
     if (!store.db) {
-      store.memory.set(name, { name: name, bytes: copy, savedAt: Date.now(), version: version, sent: false });
-      if (queue) store.memoryOutbox.set(name, { name: name, bytes: copy, version: version });
+      store.memory.set(name, file);
+      if (entry) store.memoryOutbox.set(entry.name, entry);
       return Promise.resolve(version);
     }
     return inTransaction([FILES, OUTBOX], 'readwrite', function (stores) {
-      stores[FILES].put({ name: name, bytes: copy, savedAt: Date.now(), version: version, sent: false });
-      if (queue) stores[OUTBOX].put({ name: name, bytes: copy, version: version });
+      stores[FILES].put(file);
+      if (entry) stores[OUTBOX].put(entry);
       return version;
     });
   };
@@ -213,14 +219,20 @@ export function makeStore(legacyDb) {
   // The files still to send.
   store.waiting = function () { return allByName(OUTBOX, store.memoryOutbox); };
 
-  // The class folder took `entry`: it leaves the queue, and the kept file is
-  // marked sent, unless a newer save of the same name came meanwhile.
-  store.markSent = function (entry) {
+  // The class folder stored `entry` as `storedAs`: it leaves the queue, and
+  // the kept file is marked sent, unless a newer save came meanwhile.
+  store.markSent = function (entry, storedAs) {
+    var fileName = entry.file || entry.name;
+    function mark(file) {
+      if (!file || file.version !== entry.version || file.sent) return false;
+      file.sent = true;
+      file.storedAs = storedAs;
+      return true;
+    }
     if (!store.db) {
       var queued = store.memoryOutbox.get(entry.name);
       if (queued && queued.version === entry.version) store.memoryOutbox.delete(entry.name);
-      var file = store.memory.get(entry.name);
-      if (file && file.version === entry.version) file.sent = true;
+      mark(store.memory.get(fileName));
       return Promise.resolve();
     }
     return inTransaction([FILES, OUTBOX], 'readwrite', function (stores) {
@@ -228,12 +240,9 @@ export function makeStore(legacyDb) {
         var queued = event.target.result;
         if (queued && queued.version === entry.version) stores[OUTBOX].delete(entry.name);
       };
-      stores[FILES].get(entry.name).onsuccess = function (event) {
+      stores[FILES].get(fileName).onsuccess = function (event) {
         var file = event.target.result;
-        if (file && file.version === entry.version && !file.sent) {
-          file.sent = true;
-          stores[FILES].put(file);
-        }
+        if (mark(file)) stores[FILES].put(file);
       };
     });
   };

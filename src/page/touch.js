@@ -237,5 +237,18 @@ export function makeTouch(sendKey, fitScreen) {
     if (kind === 1) t.closeKeyboard();
   }
 
-  return { start: start, expectInput: expectInput };
+  // The line the lesson is taking, as it shows it: the field holds it too, so
+  // that a screen reader echoes what is typed and the device's keyboard edits it.
+  function showLine(text) {
+    if (!t.field || t.composing) return;
+    var shown = Array.from(text);
+    t.shown = shown;
+    t.passed = shown.map(function () { return true; });
+    if (t.field.value !== text) {
+      t.field.value = text;
+      if (document.activeElement === t.field) t.field.setSelectionRange(text.length, text.length);
+    }
+  }
+
+  return { start: start, expectInput: expectInput, showLine: showLine };
 }

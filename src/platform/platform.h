@@ -2,6 +2,7 @@
 // time and files; every rule of the screen and keyboard lives in the console.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -48,12 +49,39 @@ inline constexpr int kFolderGone = -1;
 // What the program waits for: nothing (a pause), any key, or a letter or a line.
 enum class InputKind { None, AnyKey, Text };
 
+// Where the lesson waits for the student: nowhere in particular, on the entry
+// mark of a line being typed, or on the label of the option under the choice cursor.
+enum class WaitSpot { None, Entry, Choice };
+
+// The screen as text, handed with each present: what the console wrote in each
+// cell, and where the lesson waits. Hosts that neither read the screen aloud nor
+// place a cursor of their own ignore it.
+struct ShownText {
+    // The font code last written in each cell, row 1 first; a blank where nothing
+    // was written since the screen was cleared. Pen lines are not text.
+    std::array<std::array<unsigned char, kColumns>, kRows> cells{};
+    // A running count of row changes, as it stood when each row last changed: rows
+    // changed since the last present can be told in the order they were written.
+    std::array<std::uint32_t, kRows> rowChanged{};
+    // One more at every clearing of the whole screen: a new screen.
+    std::uint32_t screenNumber = 0;
+    // What the wait after this present takes (None: a pause, or no wait at all).
+    InputKind waitingFor = InputKind::None;
+    WaitSpot spot = WaitSpot::None;
+    int spotRow = 0;  // 1-based first cell of the spot; 0 with WaitSpot::None
+    int spotColumn = 0;
+    int spotLength = 0;  // cells: 1 for the entry mark, the label's length for a choice
+};
+
 class Platform {
 public:
     virtual ~Platform() = default;
 
     // Shows the surface; the console calls it before every wait when the surface changed.
     virtual void present(const Pixels& pixels) = 0;
+    // The text of the screen, whenever it, the spot or the wait changed since it was
+    // last handed: just before a present(), or alone. Hosts that do not use it ignore it.
+    virtual void presentText(const ShownText&) {}
     // Takes the oldest typed key as a key text (one byte, or 0 and a PC scan code);
     // false when none is waiting. Never blocks.
     virtual bool takeKey(std::string& keyText) = 0;

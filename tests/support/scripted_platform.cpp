@@ -57,6 +57,21 @@ void ScriptedPlatform::failSaves(int osError, int count) {
     failSaveCount_ = count;
 }
 
+void ScriptedPlatform::presentText(const ShownText& text) {
+    lastText_ = text;
+    RecordedSpot spot{now_, text.spot, text.spotRow, text.spotColumn, {}, text.waitingFor};
+    if (text.spot != WaitSpot::None) {
+        const auto& cells = text.cells[text.spotRow - 1];
+        spot.text.assign(cells.begin() + text.spotColumn - 1,
+                         cells.begin() + text.spotColumn - 1 + text.spotLength);
+    }
+    const auto sameWait = [](const RecordedSpot& a, const RecordedSpot& b) {
+        return a.spot == b.spot && a.row == b.row && a.column == b.column &&
+               a.waitingFor == b.waitingFor;
+    };
+    if (spots_.empty() || !sameWait(spots_.back(), spot)) spots_.push_back(std::move(spot));
+}
+
 void ScriptedPlatform::present(const Pixels& pixels) {
     ++presentCount_;
     lastPresented_ = pixels;

@@ -27,6 +27,17 @@ struct RecordedSave {
     Ticks endTick = 0;
 };
 
+// Where the lesson was said to wait, at the tick it was said.
+struct RecordedSpot {
+    Ticks at = 0;
+    WaitSpot spot = WaitSpot::None;
+    int row = 0;
+    int column = 0;
+    std::string text;  // the cells the spot covers
+    InputKind waitingFor = InputKind::None;
+    bool operator==(const RecordedSpot&) const = default;
+};
+
 struct RecordedTone {
     Ticks startTick = 0;
     double toneHz = 0;
@@ -78,6 +89,9 @@ public:
     const std::vector<std::string>& programsRun() const { return programsRun_; }
     int presentCount() const { return presentCount_; }
     const Pixels& lastPresented() const { return lastPresented_; }
+    // The screen's text as last handed, and every change of spot or wait it told.
+    const ShownText& lastText() const { return lastText_; }
+    const std::vector<RecordedSpot>& spots() const { return spots_; }
     bool displayRestored() const { return displayRestored_; }
     // What the program last said its waits take.
     InputKind inputKind() const { return inputKind_; }
@@ -85,6 +99,7 @@ public:
 
     // --- Platform -----------------------------------------------------------
     void present(const Pixels& pixels) override;
+    void presentText(const ShownText& text) override;
     bool takeKey(std::string& keyText) override;
     Ticks now() override { return now_; }
     void waitUntil(Ticks deadline) override;
@@ -129,6 +144,8 @@ private:
     std::vector<std::string> programsRun_;
     int presentCount_ = 0;
     Pixels lastPresented_{};
+    ShownText lastText_{};
+    std::vector<RecordedSpot> spots_;
     bool displayRestored_ = false;
 };
 

@@ -289,6 +289,9 @@ int save(const SaveFolder& folder, const std::string& name, const FileProducer& 
                      : -ENOTSUP;
         if (result == -ENOTSUP) result = saveNamed(dirFd.get(), name, produce, replaced, offered);
     }
+    // A file system whose driver died answers ENOTCONN to everything, though
+    // cached looks at the folder may still seem fine for a moment.
+    if (result == ENOTCONN || result == -ENOTCONN) return kFolderGone;
     if (result != 0 && folderLostDuringSave(dirFd.get(), folder)) return kFolderGone;
     return fullDiskOr(result, dirFd.get(), offered);
 }

@@ -41,6 +41,21 @@ constexpr int kEscDelayMs = 25;
 
 using CellRow = std::array<TermCell, kGridColumns>;
 
+// A cell of the grid, 1-based.
+struct GridCell {
+    int row = kGridRows;
+    int column = kGridColumns;
+    bool operator==(const GridCell&) const = default;
+};
+
+// Where the terminal's cursor stands, so that a screen reader following it reads
+// what the lesson waits on: the entry mark, the first letter of the option's
+// label; otherwise the bottom right corner, where nothing is written.
+GridCell cursorCellFor(const ShownText& text) {
+    if (text.spot == WaitSpot::None) return {};
+    return {text.spotRow, text.spotColumn};
+}
+
 // Bytes a crash handler writes to leave our screen: from the terminal's own description.
 std::string resetBytesFromTerminfo() {
     std::string bytes;
@@ -129,10 +144,11 @@ public:
         keypad(stdscr, TRUE);
         nodelay(stdscr, TRUE);
         intrflush(stdscr, FALSE);
-        leaveok(stdscr, TRUE);
+        // The cursor is shown where the lesson waits, for a screen reader.
+        leaveok(stdscr, FALSE);
         typeahead(-1);  // always finish a screen update
         set_escdelay(kEscDelayMs);
-        foundCursor_ = curs_set(0);
+        foundCursor_ = curs_set(1);
         if (has_colors()) {
             start_color();
             // Outside the grid the terminal keeps its own colours, and clearing
@@ -156,6 +172,9 @@ public:
         if (!clock_.paused()) drawChanged();
     }
 
+    // Only noted: the cells come with the present, and the cursor moves with them.
+    void presentText(const ShownText& text) override { cursorCell_ = cursorCellFor(text); }
+
     bool takeKey(std::string& keyText) override {
         pump();
         const auto next = nextDeliverable();
@@ -168,6 +187,11 @@ public:
     Ticks now() override { return clock_.lessonTicks(monotonicTicks()); }
 
     void waitUntil(Ticks deadline) override {
+        // The spot may move with no cell changed (the wait itself began).
+        if (open_ && !clock_.paused() && shownCursor_ != cursorCell_) {
+            placeCursor();
+            refresh();
+        }
         for (;;) {
             pump();
             if (nextDeliverable() != keys_.end() || closeRequested()) return;
@@ -299,7 +323,7 @@ private:
         if (!isendwin()) endwin();
         armCrashRestore(foundModes_, resetBytes_);
         fitToTerminal();
-        curs_set(0);
+        curs_set(1);
     }
 
     void readWaitingKeys() {
@@ -447,8 +471,14 @@ private:
             }
             shownPixels_ = pixels_;
             shownValid_ = true;
+            placeCursor();
         }
         refresh();
+    }
+
+    void placeCursor() {
+        move(cursorCell_.row - 1, cursorCell_.column - 1);
+        shownCursor_ = cursorCell_;
     }
 
     bool samePixels(int row, int col) const {
@@ -493,6 +523,8 @@ private:
     bool havePixels_ = false;
     bool shownValid_ = false;
     std::array<CellRow, kGridRows> shownCells_{};
+    GridCell cursorCell_;   // where the cursor is to stand
+    GridCell shownCursor_;  // where it was last put
 
     std::deque<std::string> keys_;
     PausableClock clock_;

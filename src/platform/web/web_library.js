@@ -3,6 +3,11 @@
 // ASYNCIFY and resume it from a timer, a key or the browser's storage. The
 // page itself (src/page/) is reached only through its root, ZafirekPage.
 mergeInto(LibraryManager.library, {
+  // The lesson's wasm comes through the page, which loads only the one of
+  // its own build (set before the glue loads the wasm; the single-file page
+  // carries its wasm inside and has no loader).
+  $ZafirekHost__postset: 'var zafirekWasmLoader = ZafirekPage.wasmLoader(); ' +
+    'if (zafirekWasmLoader) Module["instantiateWasm"] = zafirekWasmLoader;',
   $ZafirekHost: {
     audio: null,
     toneEndSeconds: 0,
@@ -188,6 +193,20 @@ mergeInto(LibraryManager.library, {
 
   zafirek_expect_input: function (kind) {
     ZafirekPage.expectInput(kind);
+  },
+
+  zafirek_present_text: function (rows, rowChanged, screen, waiting, spot, spotRow, spotColumn, spotLength) {
+    var first = rowChanged >> 2;
+    ZafirekPage.presentText({
+      rows: UTF8ToString(rows).split('\n').slice(0, 25),
+      changed: Array.from(HEAPU32.subarray(first, first + 25)),
+      screen: screen, waiting: waiting,
+      spot: spot, spotRow: spotRow, spotColumn: spotColumn, spotLength: spotLength,
+    });
+  },
+
+  zafirek_focus_on_page: function () {
+    return ZafirekPage.focusOnPage() ? 1 : 0;
   },
 
   zafirek_offline_start: function () {

@@ -14,13 +14,19 @@
 #include <deque>
 #include <string>
 
+#include "pc/codepage857.h"
+#include "pc/keys.h"
 #include "pc/palette.h"
+#include "pc/utf8.h"
 #include "platform/posix/posix_system.h"
 #include "platform/web/web_keys.h"
 
 // Our JavaScript, in web_library.js. The waits suspend the program (ASYNCIFY).
 extern "C" {
 void zafirek_present(const std::uint32_t* rgba);
+// The 25 rows as UTF-8 lines, when each last changed, and where the lesson waits.
+void zafirek_present_text(const char* rows, const std::uint32_t* rowChanged, double screenNumber,
+                          int waitingFor, int spot, int spotRow, int spotColumn, int spotLength);
 void zafirek_tone(double toneHz, double durationSeconds);
 void zafirek_wake();
 void zafirek_wait(double milliseconds);  // < 0: until woken
@@ -33,6 +39,7 @@ void zafirek_show_ended();
 void zafirek_touch_start();
 void zafirek_offline_start();
 void zafirek_expect_input(int kind);
+int zafirek_focus_on_page();  // 1 while the focus is on a control of the page's own
 }
 
 namespace zafirek {
@@ -96,6 +103,19 @@ public:
     void present(const Pixels& pixels) override {
         for (std::size_t i = 0; i < pixels.size(); ++i) rgba_[i] = kPalette[pixels[i] & 3];
         zafirek_present(rgba_.data());
+    }
+
+    void presentText(const ShownText& text) override {
+        rows_.clear();
+        for (const auto& row : text.cells) {
+            // Code 0 is drawn as a blank; every other code as the character it shows.
+            for (unsigned char code : row)
+                pc::appendUtf8(rows_, code == 0 ? U' ' : pc::shownCharacter(code));
+            rows_ += '\n';
+        }
+        zafirek_present_text(rows_.c_str(), text.rowChanged.data(), text.screenNumber,
+                             static_cast<int>(text.waitingFor), static_cast<int>(text.spot),
+                             text.spotRow, text.spotColumn, text.spotLength);
     }
 
     bool takeKey(std::string& keyText) override {
@@ -171,8 +191,19 @@ private:
         const KeyMapping mapping =
             mapBrowserKey({event->key, event->code, event->ctrlKey != 0, event->shiftKey != 0,
                            event->altKey != 0, event->metaKey != 0});
+        if (pagesOwnKey(*event, mapping)) return EM_FALSE;
         static_cast<WebPlatform*>(self)->queue(mapping);
         return mapping.preventDefault ? EM_TRUE : EM_FALSE;
+    }
+
+    // From the keyboard alone the page is a page: Tab and Shift+Tab move the focus
+    // between the lesson and the page's controls, and a key typed on one of them is
+    // its own. F10 is the teacher's wherever it is pressed.
+    static bool pagesOwnKey(const EmscriptenKeyboardEvent& event, const KeyMapping& mapping) {
+        if (pc::isAbortKey(mapping.keyText)) return false;
+        const bool plainTab = std::string_view(event.key) == "Tab" && !event.ctrlKey &&
+                              !event.altKey && !event.metaKey;
+        return plainTab || zafirek_focus_on_page() != 0;
     }
 
     bool queue(const KeyMapping& mapping) {
@@ -191,6 +222,7 @@ private:
     }
 
     std::array<std::uint32_t, kSurfaceWidthPx * kSurfaceHeightPx> rgba_{};
+    std::string rows_;
     std::deque<std::string> keys_;
     Ticks tonesEnd_ = 0;
 };

@@ -9,21 +9,35 @@ export const teacherMenu = screenHas('YOUR CHOICE: ?');
 // The score file's name for a student, as the lesson makes it (ASCII names).
 export const fileNameOf = (name, section) => `!${section.slice(-1)}${name.slice(0, 5)}.ZF2`;
 
-// From the title screen: logs the student in and stops the lesson with F10,
-// which saves; resolves with the saved file's name once the page shows it.
-export async function saveStudent(page, tool, name, section) {
+// Runs `act`, then waits until the page shows a save made after it began.
+export async function afterNextSave(page, act) {
   await page.evaluate(() => {
     const link = document.getElementById('saved-link');
     if (link) link.dataset.earlier = 'yes';
   });
-  await walkSteps(page, tool, 'title', 'instructions', { name, section });
-  await page.keyboard.press('F10');
-  await waitForScreen(page, tool, teacherMenu, "the teacher's menu");
+  await act();
   await page.waitForFunction(() => {
     const link = document.getElementById('saved-link');
     return link && !link.dataset.earlier;
   }, null, { timeout: WAIT_MS });
+}
+
+// From the title screen: logs the student in and stops the lesson with F10,
+// which saves; resolves with the saved file's name once the page shows it.
+export async function saveStudent(page, tool, name, section) {
+  await afterNextSave(page, async () => {
+    await walkSteps(page, tool, 'title', 'instructions', { name, section });
+    await page.keyboard.press('F10');
+    await waitForScreen(page, tool, teacherMenu, "the teacher's menu");
+  });
   return page.textContent('#saved-link');
+}
+
+// At the teacher's menu: choice 4, the same lesson saved again; resolves
+// once the page shows the save.
+export async function saveAgain(page, tool) {
+  await afterNextSave(page, () => typeLine(page, '4'));
+  await waitForScreen(page, tool, teacherMenu, "the teacher's menu");
 }
 
 // From the teacher's menu back to the title screen for the next student.
@@ -33,7 +47,8 @@ export async function nextStudent(page, tool) {
 }
 
 // The browser's own records, read straight from IndexedDB: { files, outbox },
-// each by name with bytes as a Buffer.
+// each by the score file's name with bytes as a Buffer (the outbox's records
+// as they are in `record`).
 export async function browserRecords(page) {
   const records = await page.evaluate(() => new Promise((resolve, reject) => {
     const request = indexedDB.open('zafirek2-scores');
@@ -45,7 +60,9 @@ export async function browserRecords(page) {
       for (const store of ['files', 'outbox']) {
         transaction.objectStore(store).getAll().onsuccess = (event) => {
           for (const record of event.target.result) {
-            result[store][record.name] = { bytes: Array.from(record.bytes), sent: record.sent };
+            const name = store === 'outbox' && record.file ? record.file : record.name;
+            result[store][name] = { bytes: Array.from(record.bytes), sent: record.sent, storedAs: record.storedAs,
+              record: store === 'outbox' ? { ...record, bytes: undefined } : undefined };
           }
         };
       }

@@ -10,10 +10,10 @@ import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { WAIT_MS, launch, options, runChecks, screenHas, waitForScreen } from './lib.mjs';
-import { classFolderServer, requireApache } from './apache.mjs';
+import { classFolderServer, requireServer } from './class_server.mjs';
 import { nextStudent, saveStudent, until } from './class_folder_lib.mjs';
 
-requireApache();
+requireServer('apache');
 const opts = options();
 const tool = opts['screen-text'];
 const server = await classFolderServer(opts, 'class_folder_report');
@@ -79,7 +79,7 @@ try {
       }));
       expectedNames = names.flat().sort();
       assert.deepEqual(expectedNames, ['!AAYSE.ZF2', '!ACEM.ZF2', '!BBORA.ZF2', '!CDUYGU.ZF2']);
-      await until(() => Object.keys(server.filesOnDisk()).length === 4, 'four files in the folder');
+      await until(() => Object.keys(server.savedOnDisk()).length === 4, 'four files in the folder');
       writeFileSync(join(server.scores, 'notes.txt'), 'not a score file\r\n');
       writeFileSync(join(server.scores, '!ZBAD.ZF2'), 'not a lesson\r\n');
       mkdirSync(join(server.scores, '!ZSUB.ZF2'));
@@ -87,7 +87,9 @@ try {
     }],
 
     ["the teacher's report, logged in, lists every student as zafirek2-report does on the server's disk", async () => {
-      teacher = await openPage({ httpCredentials: { username: server.teacher.user, password: server.teacher.password, origin } });
+      // bypassCSP: the page's own checks of a redirect below, which the
+      // server's Content-Security-Policy would otherwise stop first.
+      teacher = await openPage({ httpCredentials: { username: server.teacher.user, password: server.teacher.password, origin }, bypassCSP: true });
       await teacher.click('#class-report');
       const rows = await reportRows(teacher);
       const csvDir = mkdtempSync(join(tmpdir(), 'zafirek-report-'));
@@ -104,7 +106,7 @@ try {
         const fromPage = rows.map((cells) => [cells[0], cells[1], cells[5].split(' ')[0], cells[8]])
           .sort((a, b) => (a[3] < b[3] ? -1 : 1));
         assert.deepEqual(fromPage, fromTool);
-        assert.deepEqual(fromPage.map((row) => row[3]), expectedNames);
+        assert.deepEqual(fromPage.map((row) => row[3].replace(/~.*\.ZF2$/, '.ZF2')), expectedNames);
         assert.deepEqual(fromPage.map((row) => row[0]), ['AYŞE', 'CEM', 'BORA', 'DUYGU']);
       } finally {
         rmSync(csvDir, { recursive: true, force: true });
@@ -112,11 +114,11 @@ try {
       assert.match(await teacher.textContent('#report-note'), /^The class folder: 5 score files\./);
     }],
 
-    ['"Download all" gives the folder\'s score files as one zip, byte for byte', async () => {
+    ['"Download all" gives the folder\'s score files as one zip, byte for byte, each lesson under its score file\'s name', async () => {
       const [file] = await Promise.all([teacher.waitForEvent('download'), teacher.click('#report-zip')]);
       assert.match(file.suggestedFilename(), /^zafirek2-class-folder-\d{4}-\d\d-\d\d\.zip$/);
       const entries = unzip(readFileSync(await file.path()));
-      const onDisk = server.filesOnDisk();
+      const onDisk = { ...server.filesOnDisk(), ...server.savedOnDisk() };
       assert.deepEqual(Object.keys(entries).sort(), [...expectedNames, '!ZBAD.ZF2'].sort());
       for (const [name, bytes] of Object.entries(entries)) assert.ok(bytes.equals(onDisk[name]), name);
       await teacher.click('#report-close');

@@ -3,10 +3,10 @@
 // files, in the browser or in the class folder.
 import assert from 'node:assert/strict';
 import { WAIT_MS, launch, options, runChecks, screenHas, waitForScreen } from './lib.mjs';
-import { classFolderServer, requireApache } from './apache.mjs';
+import { classFolderServer, requireServer } from './class_server.mjs';
 import { browserRecords, fileNameOf, nextStudent, saveStudent, until } from './class_folder_lib.mjs';
 
-requireApache();
+requireServer('apache');
 const opts = options();
 const tool = opts['screen-text'];
 const ROUNDS = 20;
@@ -39,8 +39,8 @@ try {
       }
       const records = await browserRecords(tabs[1]);
       assert.deepEqual(Object.keys(records.files).sort(), [...expected].sort());
-      await until(() => Object.keys(server.filesOnDisk()).length === expected.length, `all ${expected.length} files in the folder`);
-      const onDisk = server.filesOnDisk();
+      await until(() => Object.keys(server.savedOnDisk()).length === expected.length, `all ${expected.length} files in the folder`);
+      const onDisk = server.savedOnDisk();
       for (const name of expected) {
         assert.ok(onDisk[name] && onDisk[name].equals(records.files[name].bytes), `${name} byte for byte on the server`);
       }

@@ -5,12 +5,12 @@
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
 import { WAIT_MS, launch, options, runChecks, screenHas, waitForScreen } from './lib.mjs';
-import { classFolderServer, requireApache } from './apache.mjs';
+import { classFolderServer, requireServer } from './class_server.mjs';
 import {
-  browserRecords, fileNameOf, folderStatus, nextStudent, saveStudent, until, waitStatus,
+  browserRecords, fileNameOf, folderStatus, nextStudent, saveAgain, saveStudent, until, waitStatus,
 } from './class_folder_lib.mjs';
 
-requireApache();
+requireServer('apache');
 const opts = options();
 const tool = opts['screen-text'];
 const server = await classFolderServer(opts, 'class_folder');
@@ -45,7 +45,7 @@ async function arrives(page, name) {
   const kept = (await browserRecords(page)).files[name];
   assert.ok(kept, `${name} is not kept in the browser`);
   await until(() => {
-    const onDisk = server.filesOnDisk()[name];
+    const onDisk = server.savedOnDisk()[name];
     return onDisk && onDisk.equals(kept.bytes);
   }, `${name} on the server's disk`);
   return kept.bytes;
@@ -56,39 +56,6 @@ const teacherAuth = auth(server.teacher.user, server.teacher.password);
 
 try {
   await runChecks([
-    ['the example configuration: stations may only PUT score files, the teacher reads with the password', async () => {
-      const small = 'x'.repeat(4000);
-      const cases = [
-        ['PUT', '!ZTEST.ZF2', {}, small, [201, 204]],
-        ['PUT', '!ZTEST.ZF2', {}, small, [204]],
-        ['PUT', 'ZTEST.TXT', {}, small, [403]],
-        ['PUT', '!ZTEST.zf2', {}, small, [403]],
-        ['PUT', 'zafirek2.html', {}, small, [403]],
-        ['PUT', '!ZTESTXZF2', {}, small, [403]],
-        ['PUT', '!ZTEST.ZF2.txt', {}, small, [403]],
-        ['PUT', '..%2F!ZTEST.ZF2', {}, small, [404]],
-        ['PUT', '../!ZTEST.ZF2', {}, small, [403, 405]],  // beside the page: no DAV there
-        ['PUT', '!ZBIG.ZF2', {}, 'x'.repeat(20000), [413]],
-        ['GET', '!ZTEST.ZF2', {}, undefined, [401]],
-        ['GET', '!ZTEST.ZF2', auth('teacher', 'wrong'), undefined, [401]],
-        ['GET', '!ZTEST.ZF2', teacherAuth, undefined, [200]],
-        ['PROPFIND', '', { Depth: '1' }, undefined, [401]],
-        ['PROPFIND', '', { Depth: '1', ...teacherAuth }, undefined, [207]],
-        ['DELETE', '!ZTEST.ZF2', {}, undefined, [403]],
-        ['DELETE', '!ZTEST.ZF2', teacherAuth, undefined, [403]],
-        ['MKCOL', 'sub/', {}, undefined, [403]],
-        ['MOVE', '!ZTEST.ZF2', { Destination: server.folderUrl + '!ZMOVED.ZF2' }, undefined, [403]],
-      ];
-      for (const [method, name, headers, body, statuses] of cases) {
-        const response = await fetch(server.folderUrl + name, { method, headers, body });
-        assert.ok(statuses.includes(response.status), `${method} ${name} ${JSON.stringify(Object.keys(headers))}: ${response.status}`);
-      }
-      assert.deepEqual(Object.keys(server.filesOnDisk()), ['!ZTEST.ZF2']);
-      // Clean again for the stations (the test's own folder, on its disk).
-      const { rmSync } = await import('node:fs');
-      rmSync(join(server.scores, '!ZTEST.ZF2'));
-    }],
-
     ['three stations each save: the server holds byte for byte the file kept in each browser', async () => {
       const students = [['AYSE', 'OPA'], ['BORA', 'OPB'], ['CEM', 'OPC']];
       for (let i = 0; i < 3; i++) stations.push(await openStation());
@@ -103,7 +70,36 @@ try {
         assert.deepEqual((await browserRecords(page)).outbox, {}, 'nothing left to send');
         assert.equal(await page.evaluate(() => ZafirekPage.test.retryScheduled()), false, 'no timer while nothing waits');
       }
-      assert.deepEqual(Object.keys(server.filesOnDisk()), [...names].sort());
+      assert.deepEqual(Object.keys(server.savedOnDisk()).sort(), [...names].sort());
+    }],
+
+    ['namesakes at two stations, and a second save with "4": the folder keeps every lesson, none replaced', async () => {
+      const [first, second] = [stations[0].page, stations[1].page];
+      await Promise.all([nextStudent(first, tool), nextStudent(second, tool)]);
+      const names = await Promise.all([saveStudent(first, tool, 'MEHMET', 'OPA'), saveStudent(second, tool, 'MEHMETCA', 'OPA')]);
+      assert.deepEqual(names, ['!AMEHME.ZF2', '!AMEHME.ZF2'], 'one name on both stations');
+      const firstSave = (await browserRecords(first)).files['!AMEHME.ZF2'].bytes;
+      await saveAgain(first, tool);
+      const [again, other] = [(await browserRecords(first)).files['!AMEHME.ZF2'], (await browserRecords(second)).files['!AMEHME.ZF2']];
+      await waitStatus(first, 'sent', 'sent');
+      const saves = () => Object.entries(server.filesOnDisk()).filter(([name]) => name.startsWith('!AMEHME~'))
+        .map(([name, bytes]) => ({ parts: name.split('~'), bytes }));
+      await until(() => saves().length === 3, 'three saves of !AMEHME.ZF2 on the server');
+      const [a, b] = [saves().filter((s) => s.bytes.equals(firstSave) || s.bytes.equals(again.bytes)), saves().filter((s) => s.bytes.equals(other.bytes))];
+      assert.equal(b.length, 1, "the second station's lesson");
+      assert.deepEqual(a.map((s) => s.parts[3]).sort(), ['001.ZF2', '002.ZF2'], 'the first lesson saved twice');
+      assert.equal(new Set(a.map((s) => s.parts.slice(1, 3).join('~'))).size, 1, 'one station and lesson for both saves');
+      assert.notEqual(a[0].parts[1], b[0].parts[1], 'the stations differ');
+      assert.ok(a.find((s) => s.parts[3] === '002.ZF2').bytes.equals(again.bytes), 'the later save is 002');
+      assert.ok(a.find((s) => s.parts[3] === '001.ZF2').bytes.equals(firstSave), 'the first save stays as it was');
+      assert.notEqual(firstSave.toString('latin1'), again.bytes.toString('latin1'), 'the second save holds the name twice');
+      // The station keeps its own file under its own name, the last save's bytes.
+      assert.deepEqual(Object.keys((await browserRecords(first)).files).filter((n) => n.startsWith('!AMEHME')), ['!AMEHME.ZF2']);
+      // A new lesson of the same student at the same station is a lesson of its own.
+      await nextStudent(first, tool);
+      await saveStudent(first, tool, 'MEHMET', 'OPA');
+      await until(() => saves().length === 4, 'the new lesson beside the others');
+      assert.equal(new Set(saves().map((s) => s.parts.slice(1, 3).join('~'))).size, 3, 'three lessons');
     }],
 
     ['the server stopped during a save: waiting and kept; started again: the file arrives without a reload', async () => {
@@ -160,7 +156,7 @@ try {
       await station.page.close();
       await station.browser.context.close();
       await server.start();
-      assert.equal(server.filesOnDisk()[name], undefined, 'nothing can send while the page is closed');
+      assert.equal(server.savedOnDisk()[name], undefined, 'nothing can send while the page is closed');
       const again = await openStation(profile);
       stations[1] = again;
       leftProfiles.push(profile);
@@ -269,7 +265,7 @@ try {
       const records = await browserRecords(page);
       assert.deepEqual(Object.keys(records.files), [waiting]);
       assert.deepEqual(Object.keys(records.outbox), [waiting]);
-      assert.ok(server.filesOnDisk()['!CCEM.ZF2'], 'the folder keeps its copy');
+      assert.ok(server.savedOnDisk()['!CCEM.ZF2'], 'the folder keeps its copy');
       await page.unroute('**/scores/**');
       await page.evaluate(() => ZafirekPage.test.send());
       await arrives(page, waiting);

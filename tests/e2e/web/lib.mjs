@@ -31,10 +31,10 @@ const TYPES = {
 };
 
 // Serves `roots` (searched in order) on a free port of 127.0.0.1; `onRequest`
-// sees every request first.
+// sees every request first, and answers it itself when it returns true.
 export async function serve(roots, onRequest = () => {}) {
   const server = createServer((request, response) => {
-    onRequest(request);
+    if (onRequest(request, response) === true) return;
     const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname));
     for (const root of roots) {
       const file = join(root, path);

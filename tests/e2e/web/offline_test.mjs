@@ -13,6 +13,7 @@ import { gzipSync } from 'node:zlib';
 import { WAIT_MS, launch, options, runChecks, screenHas, serve, waitForScreen } from './lib.mjs';
 import { typeLine } from './keyboard.mjs';
 import { stepShown } from './steps.mjs';
+import { buildOf, makeNextBuild, running } from './next_build.mjs';
 
 const opts = options();
 const tool = opts['screen-text'];
@@ -24,7 +25,7 @@ const LIMIT_BYTES = 100_000;
 // The server's folder is a copy, so that a test can put a new version there.
 const site = mkdtempSync(join(tmpdir(), 'zafirek-site-'));
 cpSync(opts['page-dir'], site, { recursive: true });
-const version = (readFileSync(join(site, 'zafirek2-sw.js'), 'latin1').match(/const CACHE = '([^']+)'/) || [])[1];
+const { build, cache: version } = buildOf(site);
 const requests = [];
 const server = await serve([site], (request) => requests.push(`${request.method} ${new URL(request.url, 'http://x').pathname}`));
 const browser = await launch();
@@ -123,16 +124,16 @@ try {
     }],
 
     ['a new version on the server replaces the kept one at the next online load', async () => {
-      const next = `${version}-next`;
-      writeFileSync(join(site, 'zafirek2-sw.js'), readFileSync(join(site, 'zafirek2-sw.js'), 'latin1').replace(version, next));
-      writeFileSync(join(site, 'zafirek2.html'), readFileSync(join(site, 'zafirek2.html'), 'latin1')
-        .replace('<title>', '<meta name="zafirek-build" content="next"><title>'));
+      const nextBuild = [...build].reverse().join('');
+      makeNextBuild(site, nextBuild, 'next');
+      const next = buildOf(site).cache;
       await page.reload();
       await waitForScreen(page, tool, title, 'the title screen of the new version');
-      const marker = () => page.evaluate(() => {
-        const meta = document.querySelector('meta[name=zafirek-build]');
-        return meta ? meta.content : '';
-      });
+      const marker = async () => {
+        const shown = await running(page);
+        assert.equal(shown.build, shown.html === 'next' ? nextBuild : build, 'the js of the html shown');
+        return shown.html;
+      };
       assert.equal(await marker(), 'next', 'the page shown is the new one');
       await page.waitForFunction((name) => caches.keys().then((names) => names.length === 1 && names[0] === name),
         next, { timeout: WAIT_MS, polling: 100 });

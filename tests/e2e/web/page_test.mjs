@@ -8,6 +8,7 @@ import { fileURLToPath } from 'node:url';
 import {
   WAIT_MS, canvasIndices, launch, options, runChecks, screenHas, screenRows, serve, waitForScreen,
 } from './lib.mjs';
+import { afterNextSave } from './class_folder_lib.mjs';
 import { typeLine } from './keyboard.mjs';
 import { sendStepKeys, stepShown, waitStep, walkSteps } from './steps.mjs';
 import { PNG } from './png.mjs';
@@ -240,12 +241,7 @@ await runChecks([
     await stopLesson();
     await page.waitForFunction(() => document.querySelectorAll('#score-list a').length === 2, null, { timeout: WAIT_MS });
     assert.deepEqual(await scoreLinks(), ['!AAB.ZF2', savedName].sort());
-    await page.evaluate(() => { document.getElementById('saved-link').dataset.earlier = 'yes'; });
-    await typeLine(page, '4');
-    await page.waitForFunction(() => {
-      const link = document.getElementById('saved-link');
-      return link && !link.dataset.earlier;
-    }, null, { timeout: WAIT_MS });
+    await afterNextSave(page, () => typeLine(page, '4'));
     const second = await download('#saved-link');
     assert.equal(second.name, '!AAB.ZF2');
     assert.ok(second.bytes.toString('latin1').split('\r\n')[0].includes('ABOPAABOPA'), 'the header names the player twice');
