@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "lesson_player.h"
+#include "report/report_files.h"
 
 namespace zafirek {
 namespace {
@@ -74,8 +75,13 @@ TEST(StudentRows, ALargeClassMergedFromRunsReportsAsOneSortedInMemory) {
                                             "\x98"
                                             "PA",
                                             "IPA"};
-    MemoryDetailStore scratch;
-    ClassReport spilled(scratch, true);
+    // The tool's temporary file (rows read back across what is written and
+    // what still waits), and memory.
+    ScratchDetailStore file;
+    ASSERT_EQ("", file.failure());
+    MemoryDetailStore memory;
+    ClassReport spilled(file, true);
+    ClassReport spilledToMemory(memory, true);
     ClassReport inMemory(true);
     const std::size_t count = 2 * ClassReport::kRowsInMemory + 123;
     for (std::size_t i = 0; i < count; ++i) {
@@ -86,11 +92,15 @@ TEST(StudentRows, ALargeClassMergedFromRunsReportsAsOneSortedInMemory) {
         const std::string source =
             (i % 5 < 2 ? "B/" : "A/") + std::to_string(999 - i % 1000) + ".ZF2";
         spilled.add(source, record);
+        spilledToMemory.add(source, record);
         inMemory.add(source, record);
     }
     spilled.finish();
+    spilledToMemory.finish();
     inMemory.finish();
     ASSERT_EQ(count, spilled.students().size());
+    EXPECT_EQ("", whereTheyPart(allOf(renderAnswersCsv, inMemory),
+                                allOf(renderAnswersCsv, spilledToMemory)));
 
     EXPECT_EQ("", whereTheyPart(allOf(renderText, inMemory), allOf(renderText, spilled)))
         << "renderText";
@@ -103,6 +113,7 @@ TEST(StudentRows, ALargeClassMergedFromRunsReportsAsOneSortedInMemory) {
     EXPECT_EQ("", whereTheyPart(allOf(renderHtml, inMemory), allOf(renderHtml, spilled)))
         << "renderHtml";
     EXPECT_EQ(inMemory.students()[count - 1].fileName, spilled.students()[count - 1].fileName);
+    EXPECT_EQ("", file.failure());
 }
 
 TEST(StudentRows, APackedRowComesBackWholeAndCutBytesAreRefused) {

@@ -289,6 +289,24 @@ void ClassReport::finish() {
     // A class that sent runs out sends the rest after them, to be merged.
     if (!runs_.empty() && !students_.empty()) spillRows();
     if (runs_.empty()) sortRows();
+    // Merged once into one run, which each walk of the rows then reads straight.
+    if (runs_.size() > 1) {
+        RowMerge merge(*scratch_, runs_, folders_);
+        RowRun merged{0, 0};
+        const auto send = [&] {
+            const std::uint64_t at = scratch_->keep(packedRows_);
+            if (merged.size == 0) merged.at = at;
+            merged.size += packedRows_.size();
+            packedRows_.clear();
+        };
+        while (const StudentRow* row = merge.next()) {
+            packRow(*row, packedRows_);
+            if (packedRows_.size() >= 1024 * 1024) send();
+        }
+        if (!packedRows_.empty()) send();
+        std::string().swap(packedRows_);
+        runs_.assign(1, merged);
+    }
     std::sort(skipped_.begin(), skipped_.end(),
               [](const SkippedFile& a, const SkippedFile& b) { return a.source < b.source; });
     std::sort(emptyLessons_.begin(), emptyLessons_.end());

@@ -70,7 +70,7 @@ struct StudentRow {
 class DetailStore {
 public:
     virtual ~DetailStore() = default;
-    // Keeps `bytes`; returns where they start.
+    // Keeps `bytes` after those kept before; returns where they start.
     virtual std::uint64_t keep(std::string_view bytes) = 0;
     // The `size` bytes kept at `at`, into `out`.
     virtual void fetch(std::uint64_t at, std::size_t size, std::string& out) const = 0;

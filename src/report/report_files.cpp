@@ -245,10 +245,13 @@ void ScratchDetailStore::fetch(std::uint64_t at, std::size_t size, std::string& 
         out.assign(std::string_view(pending_).substr(at - written_, size));
         return;
     }
-    out.resize(size);
-    for (std::size_t done = 0; done < size;) {
+    // What is in the file, then what still waits to go there.
+    const auto inFile = static_cast<std::size_t>(std::min<std::uint64_t>(size, written_ - at));
+    out.resize(inFile);
+    out.append(std::string_view(pending_).substr(0, size - inFile));
+    for (std::size_t done = 0; done < inFile;) {
         const ssize_t got =
-            ::pread(fd_, out.data() + done, size - done, static_cast<off_t>(at + done));
+            ::pread(fd_, out.data() + done, inFile - done, static_cast<off_t>(at + done));
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) {
             failure_ = "cannot read the students' detail back from a temporary file: " +

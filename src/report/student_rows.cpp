@@ -168,8 +168,11 @@ bool RowMerge::advance(Cursor& cursor) {
         const std::size_t before = rest.size();
         if (unpackRow(rest, cursor.row)) {
             cursor.taken += before - rest.size();
-            cursor.key.clear();
-            appendRowKey(cursor.key, cursor.row, folders_.at(cursor.row.folder));
+            // One run is in order already: nothing to compare.
+            if (cursors_.size() > 1) {
+                cursor.key.clear();
+                appendRowKey(cursor.key, cursor.row, folders_.at(cursor.row.folder));
+            }
             return true;
         }
         if (cursor.read == cursor.run.size) return false;  // the run's end, or bytes cut short
