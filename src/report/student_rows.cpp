@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 #include "pc/codepage857.h"
 
@@ -11,7 +12,6 @@ namespace zafirek {
 namespace {
 
 constexpr std::size_t kFetchPiece = 32 * 1024;
-constexpr std::size_t kWrongAtFirstBytes = (3 * score_format::kLogLines + 7) / 8;
 
 void appendCollationKey(std::string& key, std::string_view text) {
     for (const char c : text) {
@@ -23,6 +23,8 @@ void appendCollationKey(std::string& key, std::string_view text) {
         key += plain != 0 ? '\x01' : '\0';
     }
 }
+
+static_assert(std::is_trivially_copyable_v<decltype(StudentRow::wrongAtFirst)>);
 
 template <typename T>
 void put(std::string& out, T value) {
@@ -94,10 +96,9 @@ void packRow(const StudentRow& row, std::string& out) {
         put(out, t.right);
         put(out, t.answered);
     }
-    char bits[kWrongAtFirstBytes] = {};
-    for (std::size_t i = 0; i < row.wrongAtFirst.size(); ++i) {
-        if (row.wrongAtFirst[i]) bits[i / 8] = static_cast<char>(bits[i / 8] | 1 << (i % 8));
-    }
+    // The bits as the bitset holds them: read back by this same program only.
+    char bits[sizeof row.wrongAtFirst];
+    std::memcpy(bits, &row.wrongAtFirst, sizeof bits);
     out.append(bits, sizeof bits);
     put(out, row.detailAt);
     put(out, row.detailSize);
@@ -129,14 +130,7 @@ bool unpackRow(std::string_view& in, StudentRow& row) {
         take.get(t.right);
         take.get(t.answered);
     }
-    row.wrongAtFirst.reset();
-    for (std::size_t i = 0; take.ok && i < row.wrongAtFirst.size(); i += 8) {
-        char bits = 0;
-        take.get(bits);
-        for (std::size_t b = 0; b < 8 && i + b < row.wrongAtFirst.size(); ++b) {
-            row.wrongAtFirst[i + b] = (bits >> b & 1) != 0;
-        }
-    }
+    take.get(row.wrongAtFirst);
     take.get(row.detailAt);
     take.get(row.detailSize);
     if (!take.ok || !take.in.empty()) return false;
