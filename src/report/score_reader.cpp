@@ -46,40 +46,30 @@ bool matchesPattern(std::string_view text, std::string_view pattern) {
     return true;
 }
 
-std::optional<std::string> whyNotText(std::string_view bytes) {
+using Lines = std::array<std::string_view, score_format::kLines>;
+
+// Why the bytes are no text as the program writes it, if they are not; the
+// lines on the way, as many as there are room for, and how many there are.
+std::optional<std::string> whyNotText(std::string_view bytes, Lines& lines, std::size_t& count) {
     if (bytes.size() > kMaxScoreFileBytes) return "larger than 1 MB";
     if (bytes.empty()) return "empty file";
     // The line entry keeps neither erase key, and CR only ever ends a line.
     if (bytes.find('\b') != bytes.npos || bytes.find('\x1b') != bytes.npos) {
         return "binary bytes: not a text file";
     }
-    bool anyCr = false;
+    count = 0;
+    std::size_t start = 0;
     for (std::size_t i = 0; (i = bytes.find('\r', i)) != bytes.npos; ++i) {
         if (i + 1 < bytes.size() && !bytes.substr(i).starts_with(score_format::kLineEnd)) {
             return "binary bytes: not a text file";
         }
-        anyCr = true;
+        if (count < lines.size()) lines[count] = bytes.substr(start, i - start);
+        ++count;
+        start = i + score_format::kLineEnd.size();
     }
-    if (!anyCr && bytes.find('\n') != bytes.npos) return "LF-only line ends, not CR LF";
+    if (count == 0 && bytes.find('\n') != bytes.npos) return "LF-only line ends, not CR LF";
     if (!bytes.ends_with(score_format::kLineEnd)) return "cut short: the last line has no CR LF";
     return std::nullopt;
-}
-
-using Lines = std::array<std::string_view, score_format::kLines>;
-
-// The lines of a file that has the program's number of them; the reason when not.
-void splitLines(std::string_view bytes, Lines& lines) {
-    std::size_t count = 0;
-    std::size_t start = 0;
-    // Text by now: every CR is the start of a line end.
-    for (std::size_t end; (end = bytes.find(score_format::kLineEnd[0], start)) != bytes.npos;
-         start = end + score_format::kLineEnd.size()) {
-        if (count < lines.size()) lines[count] = bytes.substr(start, end - start);
-        ++count;
-    }
-    if (count != lines.size()) {
-        throw Failure{std::to_string(count) + " lines, not " + std::to_string(lines.size())};
-    }
 }
 
 // One "OVERALL SCORES FOR name: score" entry without its marker.
@@ -320,9 +310,12 @@ std::vector<ListedVerb> loadListedVerbs() {
 }
 
 void parse(std::string_view bytes, ScoreFileRecord& record) {
-    if (const std::optional<std::string> why = whyNotText(bytes)) throw Failure{*why};
     Lines lines;
-    splitLines(bytes, lines);
+    std::size_t count = 0;
+    if (const std::optional<std::string> why = whyNotText(bytes, lines, count)) throw Failure{*why};
+    if (count != lines.size()) {
+        throw Failure{std::to_string(count) + " lines, not " + std::to_string(lines.size())};
+    }
     if (lines[1] != score_format::legendLine()) throw Failure{"no legend line (line 2)"};
     record.fileName.clear();
     record.date.clear();
