@@ -6,10 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "lesson_player.h"
+#include "turkish_catalogue.h"
 
 namespace zafirek {
 namespace {
@@ -151,11 +155,29 @@ TEST(ClassReportCsv, NoCellStartsAFormulaWithCommasOrSemicolons) {
     EXPECT_NE(std::string::npos, answers.find(",\"X;'=1+1; | WRAPPED\",")) << answers;
 }
 
-TEST(ClassReportCsv, DatesAreIsoAndTheLongFileHasEveryAnswer) {
+// One date form in every output: YYYY-MM-DD in English, which every
+// spreadsheet reads as a date, DD.MM.YYYY under the Turkish catalogue,
+// whose CSV is split on semicolons.
+TEST(ClassReportCsv, DatesAsTheLanguageWritesThemAndTheLongFileHasEveryAnswer) {
     const ClassReport report =
         reportOf({{"STUDENT1", "OPC", {{1, {1}}}, {{1, {"WRAPED"}}, {2, {""}}}, 3}});
-    const std::string students = renderStudentsCsv(report);
-    EXPECT_NE(std::string::npos, students.find(",OPC,1996-03-15,10:42:07,")) << students;
+    struct Case {
+        bool turkish;
+        const char* csvRow;
+        const char* textRow;
+        const char* htmlCell;
+    };
+    for (const Case& c : {Case{false, ",OPC,1996-03-15,10:42:07,", " OPC  1996-03-15 10:42:07 ",
+                               ">1996-03-15 10:42:07<"},
+                          Case{true, ";OPC;15.03.1996;10:42:07;", " OPC  15.03.1996 10:42:07 ",
+                               ">15.03.1996 10:42:07<"}}) {
+        std::optional<test::InTurkish> turkish;
+        if (c.turkish) turkish.emplace();
+        const std::string students = renderStudentsCsv(report);
+        EXPECT_NE(std::string::npos, students.find(c.csvRow)) << students;
+        EXPECT_NE(std::string::npos, renderText(report).find(c.textRow)) << renderText(report);
+        EXPECT_NE(std::string::npos, renderHtml(report).find(c.htmlCell));
+    }
     const std::string answers = allOf(renderAnswersCsv, report);
     EXPECT_TRUE(
         answers.starts_with("\xEF\xBB\xBF"
@@ -255,6 +277,82 @@ TEST(ClassReportHtml, AZeroBarIsVisibleAndNotANobodyBar) {
     ASSERT_NE(std::string::npos, none);
     EXPECT_NE(std::string::npos, html.find("<title>3 PLAN: nobody reached it</title>", none));
     EXPECT_NE(std::string::npos, html.find("<title>1 WRAP: 0 of 2 (0%)</title>", zero));
+    // Every bar is named under it, not only numbered.
+    const std::size_t chart = html.find("<figure id=\"chart-typed\">");
+    ASSERT_NE(std::string::npos, chart);
+    for (const char* verb : {">WRAP</text>", ">ARRIVE</text>", ">PLAN</text>"}) {
+        EXPECT_NE(std::string::npos, html.find(verb, chart)) << verb;
+    }
+}
+
+// "Hardest" ranks only verbs that enough of the class answered: a third of
+// those who answered anything, and at least 3 (all of a smaller class).
+TEST(ClassReport, HardestVerbsOnlyWhereEnoughStudentsAnswered) {
+    // EMRE alone reaches word 3 and misses its spelling; the others stop at word 2.
+    const Student emre{"EMRE", "OPA", {{3, {1}}}, {}, 4};
+    const struct {
+        std::vector<Student> students;
+        int needed;
+        bool word3Ranked;
+    } cases[] = {
+        {{emre}, 1, true},
+        {{emre, {"AYSE", "OPA", {}, {}, 2}}, 2, false},
+        {{emre, {"AYSE", "OPA", {}, {}, 2}, {"CEM", "OPA", {}, {}, 2}, {"DENIZ", "OPA", {}, {}, 2}},
+         3,
+         false},
+    };
+    for (const auto& c : cases) {
+        const ClassReport report = reportOf(c.students);
+        SCOPED_TRACE(c.students.size());
+        EXPECT_EQ(c.needed, report.studentsToRank());
+        const std::vector<int> words = report.hardestVerbs(Question::Spelling, 10);
+        EXPECT_EQ(c.word3Ranked, std::find(words.begin(), words.end(), 3) != words.end());
+        if (!c.word3Ranked) {
+            EXPECT_NE(std::string::npos,
+                      renderText(report).find(
+                          "  none: no verb that needed more than one try was answered by " +
+                          std::to_string(c.needed) + " students.\n"))
+                << renderText(report);
+        }
+    }
+}
+
+// Under the Turkish catalogue every output is Turkish: its texts, its
+// separator and decimal comma, and the page's language.
+TEST(ClassReport, TurkishInEveryOutput) {
+    const ClassReport report = reportOf({
+        {"AYSE", "OPA", {}, {{1, {"WRAPED"}}, {2, {"ARIVED"}}}, 4},
+        {"CEM", "OPA", {{2, {1}}}, {}, 3},
+    });
+    const test::InTurkish turkish;
+    const std::string text = renderText(report);
+    for (const char* words : {"Sınıf raporu: 2 öğrenci\n", "\nAd       Şube Tarih      Saat ",
+                              "Çalışılacak fiiller", "\nSınıf            2 "}) {
+        EXPECT_NE(std::string::npos, text.find(words)) << words << "\n" << text;
+    }
+    EXPECT_EQ(std::string::npos, text.find("Class")) << text;
+    const std::string csv = renderStudentsCsv(report);
+    EXPECT_TRUE(
+        csv.starts_with("\xEF\xBB\xBF"
+                        "dosya;ad;şube;tarih;saat;"))
+        << csv;
+    const std::vector<std::vector<std::string>> rows = parseCsv(csv, ';');
+    ASSERT_EQ(3U, rows.size());
+    for (const auto& row : rows) EXPECT_EQ(rows[0].size(), row.size());
+    EXPECT_NE(std::string::npos, csv.find(";\"WRAP, ARRIVE\"\r\n")) << csv;
+    EXPECT_NE(std::string::npos, renderSectionsCsv(report).find("(bütün sınıf);2;2;0;"));
+    const std::string html = renderHtml(report);
+    for (const char* words :
+         {"<html lang=\"tr\">", "<title>ZAFIREK-2 sınıf raporu</title>", "<td class=n>%",
+          "\"score\":\"puan {1}\"", "Sınıf tablosunu yazdır"}) {
+        EXPECT_NE(std::string::npos, html.find(words)) << words;
+    }
+    // One decimal, with a comma.
+    const std::size_t averages = html.find("<table id=\"averages\">");
+    ASSERT_NE(std::string::npos, averages);
+    const std::string table = html.substr(averages, html.find("</table>", averages) - averages);
+    EXPECT_TRUE(std::regex_search(table, std::regex("<td class=n>[0-9]+,[0-9]<td class=n>")))
+        << table;
 }
 
 }  // namespace

@@ -97,9 +97,9 @@ TEST_F(ReportFolder, EveryFileReadGivesStatusZeroAndTheTextReport) {
     EXPECT_EQ(kReportAllRead, run({dir_.string()}));
     EXPECT_EQ("", err_);
     EXPECT_NE(std::string::npos, out_.find("Class report: 2 students\n")) << out_;
-    EXPECT_NE(std::string::npos, out_.find("AYŞE     OPA  03-15-1996 10:42:07  2/73 3 F10"))
+    EXPECT_NE(std::string::npos, out_.find("AYŞE     OPA  1996-03-15 10:42:07  2/73 3 F10"))
         << out_;
-    EXPECT_NE(std::string::npos, out_.find("MEHMET   OPB  03-15-1996 10:42:07 73/73 end")) << out_;
+    EXPECT_NE(std::string::npos, out_.find("MEHMET   OPB  1996-03-15 10:42:07 73/73 end")) << out_;
     EXPECT_NE(std::string::npos, out_.find("   2 ARRIVE       2 of 2   100%  =1+1 x2")) << out_;
     // Every line fits an 80-column terminal.
     std::istringstream lines(out_);
@@ -289,8 +289,9 @@ TEST_F(ReportFolder, TheProgramExitsWithTheStatusAndLines) {
     put("!CSTUDE.ZF2", playedFile("STUDENT1", "OPC", 3));
     put("!DBAD.ZF2", "x");
     const auto runProgram = [&](const std::string& args, std::string& err) {
-        const std::string command = std::string(ZAFIREK_REPORT_PROGRAM) + " " + args + " 2>" +
-                                    path("err.txt") + " >/dev/null";
+        // In English whatever the locale: the Turkish has a test of its own.
+        const std::string command = "LANGUAGE=en " + std::string(ZAFIREK_REPORT_PROGRAM) + " " +
+                                    args + " 2>" + path("err.txt") + " >/dev/null";
         const int status = std::system(command.c_str());
         std::ifstream in(path("err.txt"));
         err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "language/language.h"
+
 namespace zafirek {
 
 struct CommandLineOutcome {
@@ -28,13 +30,14 @@ inline std::string quotedArgument(std::string_view argument) {
     return text + "'";
 }
 
-// programName: the installed name; about: the lines after the usage line.
+// programName: the installed name; about: the lines after the usage line, in
+// the teacher's language as the rest.
 inline CommandLineOutcome readCommandLine(int argc, const char* const* argv,
                                           std::string_view programName, std::string_view about,
                                           std::string_view version) {
     CommandLineOutcome outcome;
     const std::string usage =
-        "Usage: " + std::string(programName) + " [-h | --help | --version]\n" + std::string(about);
+        fill(tr("Usage: {1} [-h | --help | --version]"), {programName}) + "\n" + std::string(about);
     if (argc <= 1) {
         outcome.run = true;
         return outcome;
@@ -49,11 +52,11 @@ inline CommandLineOutcome readCommandLine(int argc, const char* const* argv,
     }
     std::string wrong;
     if (known) {
-        wrong = "unexpected argument " + quotedArgument(argv[2]) + " after " + std::string(first);
+        wrong = fill(tr("unexpected argument {1} after {2}"), {quotedArgument(argv[2]), first});
     } else if (first.starts_with('-')) {
-        wrong = "unknown option " + quotedArgument(first);
+        wrong = fill(tr("unknown option {1}"), {quotedArgument(first)});
     } else {
-        wrong = "unexpected argument " + quotedArgument(first);
+        wrong = fill(tr("unexpected argument {1}"), {quotedArgument(first)});
     }
     outcome.exitCode = 2;
     outcome.stderrText = std::string(programName) + ": " + wrong + "\n" + usage;

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/stack_guard.h"
+#include "language/language.h"
 #include "lesson/lesson_driver.h"
 #include "records/score_file.h"
 #include "records/teacher_menu.h"
@@ -83,7 +84,7 @@ int runMain(Platform& platform, const ReportKeeper& keepReport) {
             keepReport(outcome.report, outcome.whileClosing ? scoreFileName(*state) : "");
     }
     if (platform.displayLost()) {
-        std::fprintf(stderr, "The display was lost.\n");
+        std::fprintf(stderr, "%s\n", tr("The display was lost."));
         if (outcome.exitStatus == 0) return kDisplayLostStatus;
     }
     return outcome.exitStatus;

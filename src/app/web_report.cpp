@@ -5,6 +5,8 @@
 #include <map>
 #include <string>
 
+#include "language/embedded_catalogues.h"
+#include "language/language.h"
 #include "report/class_report.h"
 #include "report/server_names.h"
 
@@ -48,6 +50,14 @@ EMSCRIPTEN_KEEPALIVE char* zafirek_report_buffer(int size) {
     WebReport& web = webReport();
     web.buffer.assign(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
     return web.buffer.data();
+}
+
+// The buffer holds the page's language ("tr", "en"): the report is written in
+// it where a catalogue has it, in English otherwise.
+EMSCRIPTEN_KEEPALIVE void zafirek_report_language() {
+    WebReport& web = webReport();
+    zafirek::useCatalogue(zafirek::embeddedCatalogue(web.buffer));
+    web.buffer.clear();
 }
 
 // The buffer holds the name (UTF-8, `nameSize` bytes) and then the file.

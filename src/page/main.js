@@ -15,12 +15,16 @@ import { fitScreen, startScreenFit } from './screen_fit.js';
 import { makeScreenText } from './screen_text.js';
 import { makeSender } from './sending.js';
 import { makeStore } from './store.js';
+import { makeTexts } from './texts.js';
 import { makeTouch } from './touch.js';
 
-// The screen is fitted from the first moment, before the lesson runs, and
-// the lesson's field has the focus.
+// The screen is fitted from the first moment, before the lesson runs,
+// the lesson's field has the focus, and the page speaks the teacher's
+// language from then on.
 startScreenFit();
 startKeyboardWay();
+var say = makeTexts(navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language]);
+say.translatePage(document);
 
 var page = null;  // the modules, once the host has started the page
 
@@ -33,10 +37,10 @@ var page = null;  // the modules, once the host has started the page
 export function start(host) {
   var store = makeStore(host.scoreDir);
   var folder = makeClassFolder(host.isScoreName);
-  var sender = makeSender(folder, store);
-  var panel = makePanel(store, folder);
-  var reportView = makeReportView(store, folder, makeReportModule(host.report), panel.showMessage);
-  var saving = makeSaving(store, folder, sender, panel, reportView, host.forget);
+  var sender = makeSender(folder, store, say);
+  var panel = makePanel(store, folder, say);
+  var reportView = makeReportView(store, folder, makeReportModule(host.report), panel.showMessage, say);
+  var saving = makeSaving(store, folder, sender, panel, reportView, host.forget, say);
   page = { store: store, folder: folder, sender: sender, panel: panel, saving: saving };
   return saving.start();
 }

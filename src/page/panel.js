@@ -6,8 +6,8 @@ import { download, zipName } from './downloads.js';
 import { zip } from './zip.js';
 
 // `store`: the kept files (store.js); `folder`: the class folder, for whether
-// there is one (class_folder.js).
-export function makePanel(store, folder) {
+// there is one (class_folder.js); `say`: the page's texts (texts.js).
+export function makePanel(store, folder, say) {
   var side = {
     savedName: '',
     downloadUrls: [],
@@ -88,14 +88,16 @@ export function makePanel(store, folder) {
         if (folder.url) {
           var mark = document.createElement('span');
           mark.className = 'mark';
-          mark.textContent = file.sent ? ' sent' : '';
+          mark.textContent = file.sent ? say(' sent') : '';
           item.appendChild(mark);
         }
         if (file.sent) sentCount++;
         list.appendChild(item);
       });
-      var count = files.length === 1 ? '1 score file' : files.length + ' score files';
-      byId('kept-count').textContent = count + (store.kept ? ' kept in this browser' : ' saved on this visit, not kept');
+      var one = files.length === 1;
+      byId('kept-count').textContent = store.kept
+        ? say(one ? '{1} score file kept in this browser' : '{1} score files kept in this browser', files.length)
+        : say(one ? '{1} score file saved on this visit, not kept' : '{1} score files saved on this visit, not kept', files.length);
       byId('remove-sent').hidden = sentCount === 0;
       byId('kept').hidden = files.length === 0;
       byId('scores').hidden = files.length === 0 && !folder.url;
@@ -103,7 +105,7 @@ export function makePanel(store, folder) {
       savedLine.textContent = '';
       var saved = files.filter(function (file) { return file.name === side.savedName; })[0];
       if (saved) {
-        savedLine.appendChild(document.createTextNode(store.kept ? 'Saved: ' : 'Saved, not kept: download '));
+        savedLine.appendChild(document.createTextNode(say(store.kept ? 'Saved: ' : 'Saved, not kept: download ')));
         savedLine.appendChild(link(saved.name, saved.bytes, 'saved-link'));
       }
       side.place();
@@ -113,7 +115,7 @@ export function makePanel(store, folder) {
   // The store failed: the file is still offered from the page's memory.
   side.offerUnkept = function (name, bytes) {
     var savedLine = byId('saved');
-    savedLine.textContent = 'Not kept in this browser: download ';
+    savedLine.textContent = say('Not kept in this browser: download ');
     savedLine.appendChild(link(name, bytes, 'saved-link'));
     side.place();
   };
@@ -134,7 +136,7 @@ export function makePanel(store, folder) {
 
   side.showStorageNote = function () {
     var note = byId('storage-note');
-    note.textContent = 'Score files cannot be kept in this browser: download each file when it is saved.';
+    note.textContent = say('Score files cannot be kept in this browser: download each file when it is saved.');
     note.hidden = false;
   };
 
@@ -158,8 +160,8 @@ export function makePanel(store, folder) {
       store.list().then(function (files) {
         var sent = files.filter(function (file) { return file.sent; });
         if (sent.length === 0) return null;
-        if (!confirm('Remove from this browser the ' + sent.length + (sent.length === 1 ? ' file' : ' files') +
-            ' that reached the class folder?')) return null;
+        if (!confirm(say(sent.length === 1 ? 'Remove from this browser the {1} file that reached the class folder?'
+          : 'Remove from this browser the {1} files that reached the class folder?', sent.length))) return null;
         return actions.removeSent();
       });
     };

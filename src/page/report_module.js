@@ -24,10 +24,14 @@ export function makeReportModule(carried) {
     return loading;
   }
 
-  // The class report of `files` ({name, bytes: Uint8Array} each) as one HTML page.
-  function html(files) {
+  // The class report of `files` ({name, bytes: Uint8Array} each) as one HTML
+  // page, in `language` ("tr", "en") where the report has it.
+  function html(files, language) {
     return load().then(function (report) {
       var encoder = new TextEncoder();
+      var tag = encoder.encode(language || 'en');
+      report.HEAPU8.set(tag, report._zafirek_report_buffer(tag.length));
+      report._zafirek_report_language();
       files.forEach(function (file) {
         var nameBytes = encoder.encode(file.name);
         var at = report._zafirek_report_buffer(nameBytes.length + file.bytes.length);

@@ -8,7 +8,7 @@ import { zip } from './zip.js';
 
 // `store`, `folder`: where the files are; `report`: report_module.js;
 // `showMessage(text)`: the panel's line for what goes on.
-export function makeReportView(store, folder, report, showMessage) {
+export function makeReportView(store, folder, report, showMessage, say) {
   var view = { isOpen: false };
 
   function byId(id) {
@@ -44,10 +44,14 @@ export function makeReportView(store, folder, report, showMessage) {
       frame = document.createElement('div');
       frame.id = 'report-view';
       frame.setAttribute('role', 'dialog');
-      frame.setAttribute('aria-label', 'Class report');
-      frame.innerHTML = '<div id="report-bar"><button id="report-close" type="button">Back to the lesson</button> ' +
-        '<a id="report-save" href="#">Save the report</a> <a id="report-zip" href="#">Download all</a> ' +
-        '<span id="report-note"></span></div><iframe id="report-frame" title="Class report" sandbox="allow-scripts allow-modals"></iframe>';
+      frame.setAttribute('aria-label', say('Class report'));
+      frame.innerHTML = '<div id="report-bar"><button id="report-close" type="button"></button> ' +
+        '<a id="report-save" href="#"></a> <a id="report-zip" href="#"></a> ' +
+        '<span id="report-note"></span></div><iframe id="report-frame" sandbox="allow-scripts allow-modals"></iframe>';
+      frame.querySelector('#report-close').textContent = say('Back to the lesson');
+      frame.querySelector('#report-save').textContent = say('Save the report');
+      frame.querySelector('#report-zip').textContent = say('Download all');
+      frame.querySelector('#report-frame').title = say('Class report');
       document.body.appendChild(frame);
       byId('report-close').onclick = function () {
         frame.hidden = true;
@@ -58,9 +62,11 @@ export function makeReportView(store, folder, report, showMessage) {
         opener = null;
       };
     }
-    var note = (read.source === 'folder' ? 'The class folder: ' : 'This browser: ') +
-      read.files.length + (read.files.length === 1 ? ' score file.' : ' score files.') +
-      (read.problems.length ? ' Not read: ' + read.problems.join('; ') : '');
+    var one = read.files.length === 1;
+    var note = (read.source === 'folder'
+      ? say(one ? 'The class folder: {1} score file.' : 'The class folder: {1} score files.', read.files.length)
+      : say(one ? 'This browser: {1} score file.' : 'This browser: {1} score files.', read.files.length)) +
+      (read.problems.length ? ' ' + say('Not read: {1}', read.problems.join('; ')) : '');
     byId('report-note').textContent = note;
     byId('report-save').onclick = function (event) {
       event.preventDefault();
@@ -78,9 +84,9 @@ export function makeReportView(store, folder, report, showMessage) {
   }
 
   view.open = function () {
-    showMessage('Reading the score files…');
+    showMessage(say('Reading the score files…'));
     filesForReport().then(function (read) {
-      return report.html(read.files).then(function (html) {
+      return report.html(read.files, say.language).then(function (html) {
         showMessage('');
         show(html, read);
       });
@@ -90,9 +96,9 @@ export function makeReportView(store, folder, report, showMessage) {
   };
 
   view.downloadAll = function () {
-    showMessage('Reading the score files…');
+    showMessage(say('Reading the score files…'));
     filesForReport().then(function (read) {
-      showMessage(read.problems.length ? 'Not read: ' + read.problems.join('; ') : '');
+      showMessage(read.problems.length ? say('Not read: {1}', read.problems.join('; ')) : '');
       download(zipOf(read), zipName(read.source));
     }).catch(function (error) {
       showMessage(problemText(error));

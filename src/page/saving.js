@@ -6,7 +6,7 @@ import { newLessonId, sameLessonRun, stationId } from './server_names.js';
 
 // `store`, `folder`, `sender`, `panel`, `reportView`: the modules of the same
 // names; `forget(name)`: drops a file from the lesson's own folder.
-export function makeSaving(store, folder, sender, panel, reportView, forget) {
+export function makeSaving(store, folder, sender, panel, reportView, forget, say) {
   var channel = null;
   // The lesson runs of this page by score file name: { lesson, number, bytes }.
   // A run ends with the page, so none is kept beyond it.
@@ -66,7 +66,7 @@ export function makeSaving(store, folder, sender, panel, reportView, forget) {
     });
     folder.load().then(function () {
       if (folder.problem) panel.setStatus('settings', folder.problem);
-      else if (folder.url) panel.setStatus('ready', 'Each score file saved here is also sent to the class folder.');
+      else if (folder.url) panel.setStatus('ready', say('Each score file saved here is also sent to the class folder.'));
       return opened;
     }).then(function () {
       panel.refresh();

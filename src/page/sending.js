@@ -12,7 +12,7 @@ var LOCK_NAME = 'zafirek2-class-folder';
 var MAX_TAKEN = 100;             // names taken in a row before the folder counts as refusing
 
 // `folder`: where to (class_folder.js); `store`: what waits (store.js).
-export function makeSender(folder, store) {
+export function makeSender(folder, store, say) {
   var sender = {
     onstatus: null,     // called with { state, text, name } after each attempt
     onchange: null,     // called when kept files may have changed
@@ -33,8 +33,9 @@ export function makeSender(folder, store) {
   }
 
   function waitingText(name, why, count) {
-    var others = count > 1 ? ' (' + count + ' files wait)' : '';
-    return name + ' waits to be sent to the class folder: ' + why + '. It is kept in this browser' + others + '.';
+    return count > 1
+      ? say('{1} waits to be sent to the class folder: {2}. It is kept in this browser ({3} files wait).', name, why, count)
+      : say('{1} waits to be sent to the class folder: {2}. It is kept in this browser.', name, why);
   }
 
   // One PUT of one queued file under its name in the folder; resolves with
@@ -55,13 +56,14 @@ export function makeSender(folder, store) {
       if (response.status === 201 || response.status === 204) return { sent: true, storedAs: name };
       if (response.status === 412) return { taken: true };
       if (response.type === 'opaqueredirect' || (response.status >= 300 && response.status < 400)) {
-        return { state: 'refused', why: 'the server sent it elsewhere (a redirect), so it was not stored' };
+        return { state: 'refused', why: say('the server sent it elsewhere (a redirect), so it was not stored') };
       }
       if (response.status === 401) return { state: 'login', status: response.status };
       if (response.status >= 500 && response.status !== 507) return { state: 'waiting', status: response.status, server: true };
       if (response.ok) {
-        return { state: 'refused', why: 'the server answered ' + httpStatus(response.status) +
-          ((response.headers.get('Content-Type') || '').indexOf('html') >= 0 ? ' with a web page' : '') + ', which does not say it stored the file' };
+        return { state: 'refused', why: (response.headers.get('Content-Type') || '').indexOf('html') >= 0
+          ? say('the server answered {1} with a web page, which does not say it stored the file', httpStatus(response.status))
+          : say('the server answered {1}, which does not say it stored the file', httpStatus(response.status)) };
       }
       return { state: 'refused', status: response.status };
     }, function () {
@@ -80,7 +82,7 @@ export function makeSender(folder, store) {
   function putNew(entry, tries) {
     return put(entry).then(function (result) {
       if (!result.taken) return result;
-      if (tries >= MAX_TAKEN) return { state: 'refused', why: 'the class folder answered HTTP 412 for ' + MAX_TAKEN + ' names in a row' };
+      if (tries >= MAX_TAKEN) return { state: 'refused', why: say('the class folder answered HTTP 412 for {1} names in a row', MAX_TAKEN) };
       entry.number++;
       if (sender.onnumber) sender.onnumber(entry.lesson, entry.number);
       return putNew(entry, tries + 1);
@@ -105,7 +107,7 @@ export function makeSender(folder, store) {
               outcome.left++;
               return;
             }
-            if (index === 0) report('sending', 'Sending ' + entry.file + ' to the class folder…', entry.file);
+            if (index === 0) report('sending', say('Sending {1} to the class folder…', entry.file), entry.file);
             return putNew(entry, 0).then(function (result) {
               outcome.results.push({ entry: entry, result: result });
               if (result.sent) return store.markSent(entry, result.storedAs);
@@ -130,23 +132,24 @@ export function makeSender(folder, store) {
     var name = outcome.last.entry.file;
     var result = outcome.last.result;
     if (result.sent) {
-      report('sent', name + ' has reached the class folder.', name);
+      report('sent', say('{1} has reached the class folder.', name), name);
       return;
     }
     if (result.state === 'login') {
-      report('login', waitingText(name, 'login needed: the class folder asks for one (' + httpStatus(result.status) +
-        '), and stations send without one', outcome.left), name);
+      report('login', waitingText(name, say('login needed: the class folder asks for one ({1}), and stations send without one',
+        httpStatus(result.status)), outcome.left), name);
     } else if (result.why) {
       report('refused', waitingText(name, result.why, outcome.left), name);
     } else if (result.state === 'refused') {
-      report('refused', name + ' was refused by the class folder (' + httpStatus(result.status) + '). It is kept in this browser' +
-        (outcome.left > 1 ? ' (' + outcome.left + ' files wait)' : '') + '.', name);
+      report('refused', outcome.left > 1
+        ? say('{1} was refused by the class folder ({2}). It is kept in this browser ({3} files wait).', name, httpStatus(result.status), outcome.left)
+        : say('{1} was refused by the class folder ({2}). It is kept in this browser.', name, httpStatus(result.status)), name);
     } else if (result.server) {
-      report('waiting', waitingText(name, 'the server answered ' + httpStatus(result.status), outcome.left), name);
+      report('waiting', waitingText(name, say('the server answered {1}', httpStatus(result.status)), outcome.left), name);
     } else if (navigator.onLine === false) {
-      report('waiting', waitingText(name, 'this computer is offline', outcome.left), name);
+      report('waiting', waitingText(name, say('this computer is offline'), outcome.left), name);
     } else {
-      report('waiting', waitingText(name, 'the server cannot be reached', outcome.left), name);
+      report('waiting', waitingText(name, say('the server cannot be reached'), outcome.left), name);
     }
   }
 

@@ -7,6 +7,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "language/language.h"
 #include "pc/codepage857.h"
 #include "pc/utf8.h"
 #include "report/packed_verbs.h"
@@ -355,10 +356,24 @@ void ClassReport::sortRows() {
     }
 }
 
+int ClassReport::studentsToRank() const {
+    const int answered = static_cast<int>(rowCount_) - answeredNothing();
+    return std::max(std::min(3, answered), (answered + 2) / 3);
+}
+
+bool ClassReport::someoneNeededMore(Question question) const {
+    for (int w = 1; w <= static_cast<int>(verbs_.size()); ++w) {
+        if (tally(w, question).neededMore() > 0) return true;
+    }
+    return false;
+}
+
 std::vector<int> ClassReport::hardestVerbs(Question question, std::size_t limit) const {
     std::vector<int> words;
+    const int needed = studentsToRank();
     for (int w = 1; w <= static_cast<int>(verbs_.size()); ++w) {
-        if (tally(w, question).neededMore() > 0) words.push_back(w);
+        const QuestionTally& t = tally(w, question);
+        if (t.neededMore() > 0 && t.students >= needed) words.push_back(w);
     }
     // By share, then by how many students, then by how many tries.
     std::stable_sort(words.begin(), words.end(), [&](int a, int b) {
@@ -401,6 +416,11 @@ std::string wholeOutput(void (*render)(const ClassReport&, const ReportWriter&),
 
 int percentOf(int part, int whole) {
     return whole <= 0 ? 0 : static_cast<int>(static_cast<long long>(part) * 100 / whole);
+}
+
+std::string percentText(int percent) {
+    // TRANSLATORS: a share in percent, as "{1}%" or "%{1}".
+    return fill(trc("percent", "{1}%"), {std::to_string(percent)});
 }
 
 namespace {
@@ -446,21 +466,11 @@ std::string verbsToPractiseText(const StudentRow& student) {
     return text;
 }
 
-std::string isoDate(std::string_view date) {
-    if (date.size() != 10) return std::string(date);
-    std::string iso(date.substr(6, 4));
-    iso += '-';
-    iso += date.substr(0, 2);
-    iso += '-';
-    iso += date.substr(3, 2);
-    return iso;
-}
-
 std::string_view questionName(Question question) {
     switch (question) {
-        case Question::Spelling: return "spelling";
-        case Question::Pronunciation: return "pronunciation";
-        case Question::Typed: return "typed form";
+        case Question::Spelling: return tr("spelling");
+        case Question::Pronunciation: return tr("pronunciation");
+        case Question::Typed: return tr("typed form");
     }
     return "";
 }

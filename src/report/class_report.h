@@ -210,8 +210,15 @@ public:
     }
 
     // Word numbers of the verbs most students needed more than one try for,
-    // hardest first; only verbs someone needed more than one try for.
+    // hardest first; only verbs someone needed more than one try for, and
+    // only where studentsToRank() answered the question: one student of one
+    // is no ranking.
     std::vector<int> hardestVerbs(Question question, std::size_t limit) const;
+    // A third of the students who answered anything, and at least 3 (all of
+    // a class of fewer).
+    int studentsToRank() const;
+    // Whether any student needed more than one try at `question` of any verb.
+    bool someoneNeededMore(Question question) const;
     std::vector<WrongForm> commonWrongForms(int wordNumber, std::size_t limit) const;
 
 private:
@@ -238,6 +245,9 @@ private:
 
 // Shares as whole percent, rounded down so that 100% means all.
 int percentOf(int part, int whole);
+// "66%" as the teacher's language writes it.
+std::string percentText(int percent);
+// In the teacher's language, as the rest of the report.
 std::string_view questionName(Question question);
 // A file name as the system gave it (UTF-8), printable: a byte that is no
 // UTF-8 becomes U+FFFD, a C0 control character its visible picture, and a
@@ -246,8 +256,6 @@ std::string_view questionName(Question question);
 std::string fileNameText(std::string_view name);
 // "WRAP, ARRIVE": the base forms of a student's verbs to practise.
 std::string verbsToPractiseText(const StudentRow& student);
-// MM-DD-YYYY as YYYY-MM-DD.
-std::string isoDate(std::string_view programDate);
 
 using ReportWriter = std::function<void(std::string_view)>;
 // Hands `out` to `write` once it is large, so that an output of a large

@@ -3,14 +3,16 @@
 // a header row, CR LF line ends. A spreadsheet may split on commas or, as in
 // Turkish, on semicolons: every field that holds either is quoted, and no
 // field holds a formula start where any split could put it at a cell's start.
-// Dates are YYYY-MM-DD and there are no decimal fractions, which some locales
-// would read as dates.
+// The separator, the dates and the column names are the teacher's language's
+// (commas and YYYY-MM-DD in English, semicolons and DD.MM.YYYY in Turkish);
+// there are no decimal fractions, which some locales would read as dates.
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <unordered_map>
 
 #include "catalogue/verb_catalogue.h"
+#include "language/language.h"
 #include "pc/codepage857.h"
 #include "pc/utf8.h"
 #include "report/class_report.h"
@@ -87,23 +89,41 @@ std::string textField(std::string_view utf8) {
 
 std::string typedField(std::string_view typed) { return textField(pc::shownAsUtf8(typed)); }
 
-void appendRow(std::string& out, const std::vector<std::string>& fields) {
+void appendRow(std::string& out, const std::vector<std::string>& fields, char separator) {
     for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (i != 0) out += ',';
+        if (i != 0) out += separator;
         out += fields[i];
     }
     out += "\r\n";
 }
 
+// A column's name, given in the teacher's language.
+std::string column(const char* name) {
+    std::string out;
+    appendQuoted(out, name);
+    return out;
+}
+
+std::string yesNo(bool yes) { return column(yes ? tr("yes") : tr("no")); }
+
 // "OTHER wrong, ED right": the option labels in order, with their verdicts.
-void picksText(const std::vector<Pick>& picks, CategorySet set, std::string& text) {
+// The verdicts' words, looked up once for the many rows.
+struct VerdictWords {
+    std::string right = tr("right");
+    std::string wrong = tr("wrong");
+    std::string open = tr("(stopped before the verdict)");
+};
+
+void picksText(const std::vector<Pick>& picks, CategorySet set, const VerdictWords& words,
+               std::string& text) {
     text.clear();
     for (const Pick& p : picks) {
         if (!text.empty()) text += ", ";
         text += categoryLabel(set, p.option);
-        text += p.verdict == Verdict::Right   ? " right"
-                : p.verdict == Verdict::Wrong ? " wrong"
-                                              : " (stopped before the verdict)";
+        text += ' ';
+        text += p.verdict == Verdict::Right   ? words.right
+                : p.verdict == Verdict::Wrong ? words.wrong
+                                              : words.open;
     }
 }
 
@@ -111,14 +131,14 @@ void picksText(const std::vector<Pick>& picks, CategorySet set, std::string& tex
 // class repeats few of them over millions of rows.
 class PicksFields {
 public:
-    explicit PicksFields(CategorySet set) : set_(set) {}
+    PicksFields(CategorySet set, const VerdictWords& words) : set_(set), words_(words) {}
     void append(std::string& out, const std::vector<Pick>& picks) {
         // Up to 10 picks as 6 bits each (option 1-4, verdict 0-2) under the count.
         const auto unusual = [](const Pick& p) {
             return p.option < 0 || p.option > 7 || static_cast<int>(p.verdict) > 3;
         };
         if (picks.size() > 10 || std::any_of(picks.begin(), picks.end(), unusual)) {
-            picksText(picks, set_, text_);
+            picksText(picks, set_, words_, text_);
             appendTextField(out, text_, scratch_);
             return;
         }
@@ -129,7 +149,7 @@ public:
         }
         auto known = made_.find(key);
         if (known == made_.end()) {
-            picksText(picks, set_, text_);
+            picksText(picks, set_, words_, text_);
             std::string field;
             appendTextField(field, text_, scratch_);
             known = made_.emplace(key, std::move(field)).first;
@@ -139,6 +159,7 @@ public:
 
 private:
     CategorySet set_;
+    const VerdictWords& words_;
     std::unordered_map<std::uint64_t, std::string> made_;
     std::string text_;
     std::string scratch_;
@@ -172,24 +193,36 @@ std::string renderStudentsCsv(const ClassReport& report) {
 
 void renderStudentsCsv(const ClassReport& report, const ReportWriter& write) {
     std::string out(kByteOrderMark);
-    appendRow(out,
-              {"file", "name", "section", "date", "time", "saves", "verbs_completed", "verbs_total",
-               "question_reached", "stopped_with_f10", "score", "first_try_right",
-               "questions_answered", "first_try_percent", "spelling_first_try_percent",
-               "pronunciation_first_try_percent", "typed_first_try_percent", "verbs_to_practise"});
+    const char separator = conventions().csvSeparator;
+    appendRow(
+        out,
+        {column(trc("CSV column", "file")), column(trc("CSV column", "name")),
+         column(trc("CSV column", "section")), column(trc("CSV column", "date")),
+         column(trc("CSV column", "time")), column(trc("CSV column", "saves")),
+         column(trc("CSV column", "verbs_completed")), column(trc("CSV column", "verbs_total")),
+         column(trc("CSV column", "question_reached")),
+         column(trc("CSV column", "stopped_with_f10")), column(trc("CSV column", "score")),
+         column(trc("CSV column", "first_try_right")),
+         column(trc("CSV column", "questions_answered")),
+         column(trc("CSV column", "first_try_percent")),
+         column(trc("CSV column", "spelling_first_try_percent")),
+         column(trc("CSV column", "pronunciation_first_try_percent")),
+         column(trc("CSV column", "typed_first_try_percent")),
+         column(trc("CSV column", "verbs_to_practise"))},
+        separator);
     const std::string verbTotal = std::to_string(listedVerbs().size());
     for (const StudentRow& s : report.students()) {
         std::vector<std::string> row{
             textField(fileNameText(report.source(s))),
             typedField(s.loginName),
             typedField(s.section),
-            isoDate(s.date()),
+            localDate(s.date()),
             std::string(s.time()),
             std::to_string(s.saves),
             std::to_string(s.verbsCompleted),
             verbTotal,
             std::to_string(s.questionReached),
-            s.stopped ? "yes" : "no",
+            yesNo(s.stopped),
             std::to_string(s.score),
             std::to_string(s.firstTryRight),
             std::to_string(s.questionsAnswered),
@@ -200,7 +233,7 @@ void renderStudentsCsv(const ClassReport& report, const ReportWriter& write) {
                                           : std::to_string(percentOf(t.right, t.answered)));
         }
         row.push_back(textField(verbsToPractiseText(s)));
-        appendRow(out, row);
+        appendRow(out, row, separator);
         writeWhenLarge(out, write);
     }
     write(out);
@@ -208,14 +241,20 @@ void renderStudentsCsv(const ClassReport& report, const ReportWriter& write) {
 
 std::string renderVerbsCsv(const ClassReport& report) {
     std::string out(kByteOrderMark);
-    std::vector<std::string> header{"word", "verb", "answer"};
-    for (const std::string_view q : {"spelling", "pronunciation", "typed"}) {
-        for (const std::string_view field : {"_students", "_first_try_right", "_tries"}) {
-            header.push_back(std::string(q) + std::string(field));
-        }
-    }
-    header.push_back("wrong_typed_forms");
-    appendRow(out, header);
+    const char separator = conventions().csvSeparator;
+    appendRow(
+        out,
+        {column(trc("CSV column", "word")), column(trc("CSV column", "verb")),
+         column(trc("CSV column", "answer")), column(trc("CSV column", "spelling_students")),
+         column(trc("CSV column", "spelling_first_try_right")),
+         column(trc("CSV column", "spelling_tries")),
+         column(trc("CSV column", "pronunciation_students")),
+         column(trc("CSV column", "pronunciation_first_try_right")),
+         column(trc("CSV column", "pronunciation_tries")),
+         column(trc("CSV column", "typed_students")),
+         column(trc("CSV column", "typed_first_try_right")),
+         column(trc("CSV column", "typed_tries")), column(trc("CSV column", "wrong_typed_forms"))},
+        separator);
     const std::vector<ListedVerb>& verbs = listedVerbs();
     for (int w = 1; w <= static_cast<int>(verbs.size()); ++w) {
         std::vector<std::string> row{std::to_string(w), verbs[w - 1].base, verbs[w - 1].answer};
@@ -229,11 +268,11 @@ std::string renderVerbsCsv(const ClassReport& report) {
         std::string forms;
         for (const WrongForm& f : report.commonWrongForms(w, static_cast<std::size_t>(-1))) {
             if (!forms.empty()) forms += "; ";
-            forms += (f.form.empty() ? std::string("(empty)") : pc::shownAsUtf8(f.form)) + " x" +
-                     std::to_string(f.students);
+            forms += (f.form.empty() ? std::string(tr("(empty)")) : pc::shownAsUtf8(f.form)) +
+                     " x" + std::to_string(f.students);
         }
         row.push_back(textField(forms));
-        appendRow(out, row);
+        appendRow(out, row, separator);
     }
     return out;
 }
@@ -241,10 +280,24 @@ std::string renderVerbsCsv(const ClassReport& report) {
 void renderAnswersCsv(const ClassReport& report,
                       const std::function<void(std::string_view)>& write) {
     std::string out(kByteOrderMark);
-    appendRow(out, {"file", "name", "section", "word", "verb", "completed", "spelling_picks",
-                    "spelling_tries", "spelling_first_try_right", "pronunciation_picks",
-                    "pronunciation_tries", "pronunciation_first_try_right", "typed_answers",
-                    "typed_tries", "typed_first_try_right"});
+    const char separator = conventions().csvSeparator;
+    const std::string empty = tr("(empty)");
+    const std::string yes = yesNo(true);
+    const std::string no = yesNo(false);
+    const VerdictWords verdicts;
+    appendRow(
+        out,
+        {column(trc("CSV column", "file")), column(trc("CSV column", "name")),
+         column(trc("CSV column", "section")), column(trc("CSV column", "word")),
+         column(trc("CSV column", "verb")), column(trc("CSV column", "completed")),
+         column(trc("CSV column", "spelling_picks")), column(trc("CSV column", "spelling_tries")),
+         column(trc("CSV column", "spelling_first_try_right")),
+         column(trc("CSV column", "pronunciation_picks")),
+         column(trc("CSV column", "pronunciation_tries")),
+         column(trc("CSV column", "pronunciation_first_try_right")),
+         column(trc("CSV column", "typed_answers")), column(trc("CSV column", "typed_tries")),
+         column(trc("CSV column", "typed_first_try_right"))},
+        separator);
     // Made field by field into the row, with no string of its own for each:
     // the longest of the outputs, one row per student and verb.
     std::string text;
@@ -257,34 +310,36 @@ void renderAnswersCsv(const ClassReport& report,
     // A question's tries, then 1 or 0 for the first try, empty when never answered.
     const auto question = [&](const VerbEntry& v, Question q) {
         const int tries = judgedTries(v, q);
-        out += ',';
+        out += separator;
         number(tries);
-        out += ',';
+        out += separator;
         if (tries > 0) out += rightAtFirstTry(v, q) ? '1' : '0';
     };
-    PicksFields spellingFields(CategorySet::Spelling);
-    PicksFields pronunciationFields(CategorySet::Pronunciation);
+    PicksFields spellingFields(CategorySet::Spelling, verdicts);
+    PicksFields pronunciationFields(CategorySet::Pronunciation, verdicts);
     std::vector<VerbEntry> verbs;
     for (const StudentRow& s : report.students()) {
         std::string start = textField(fileNameText(report.source(s)));
-        start += ',';
+        start += separator;
         start += typedField(s.loginName);
-        start += ',';
+        start += separator;
         start += typedField(s.section);
-        start += ',';
+        start += separator;
         report.detail(s, verbs);
         for (const VerbEntry& v : verbs) {
             out += start;
             number(v.wordNumber);
-            out += ',';
+            out += separator;
             out += listedVerbs()[v.wordNumber - 1].base;
-            out += v.complete ? ",yes," : ",no,";
+            out += separator;
+            out += v.complete ? yes : no;
+            out += separator;
             spellingFields.append(out, v.spelling);
             question(v, Question::Spelling);
-            out += ',';
+            out += separator;
             pronunciationFields.append(out, v.pronunciation);
             question(v, Question::Pronunciation);
-            out += ',';
+            out += separator;
             if (plainAttempts(v.attempts)) {
                 // Shown as typed, unquoted: straight into the row.
                 for (std::size_t i = 0; i < v.attempts.size(); ++i) {
@@ -298,7 +353,7 @@ void renderAnswersCsv(const ClassReport& report,
             text.clear();
             for (const std::string& attempt : v.attempts) {
                 if (!text.empty()) text += " | ";
-                if (attempt.empty()) text += "(empty)";
+                if (attempt.empty()) text += empty;
                 // As pc::shownAsUtf8, without a string for each.
                 for (const char c : attempt) {
                     pc::appendUtf8(text, pc::shownCharacter(static_cast<unsigned char>(c)));
@@ -315,17 +370,26 @@ void renderAnswersCsv(const ClassReport& report,
 
 std::string renderSectionsCsv(const ClassReport& report) {
     std::string out(kByteOrderMark);
-    appendRow(out, {"section", "students", "students_answered", "left_out_answered_nothing",
-                    "average_score", "score_total", "average_verbs_completed", "first_try_percent",
-                    "spelling_first_try_percent", "pronunciation_first_try_percent",
-                    "typed_first_try_percent", "hardest_question"});
+    const char separator = conventions().csvSeparator;
+    appendRow(out,
+              {column(trc("CSV column", "section")), column(trc("CSV column", "students")),
+               column(trc("CSV column", "students_answered")),
+               column(trc("CSV column", "left_out_answered_nothing")),
+               column(trc("CSV column", "average_score")), column(trc("CSV column", "score_total")),
+               column(trc("CSV column", "average_verbs_completed")),
+               column(trc("CSV column", "first_try_percent")),
+               column(trc("CSV column", "spelling_first_try_percent")),
+               column(trc("CSV column", "pronunciation_first_try_percent")),
+               column(trc("CSV column", "typed_first_try_percent")),
+               column(trc("CSV column", "hardest_question"))},
+              separator);
     std::vector<GroupSummary> groups = report.sectionSummaries();
     groups.push_back(report.classSummary());
     for (std::size_t i = 0; i < groups.size(); ++i) {
         const GroupSummary& g = groups[i];
         const bool any = g.answered > 0;
         std::vector<std::string> row{
-            i + 1 == groups.size() ? std::string("(whole class)") : typedField(g.section),
+            i + 1 == groups.size() ? column(tr("(whole class)")) : typedField(g.section),
             std::to_string(g.students),
             std::to_string(g.answered),
             std::to_string(g.students - g.answered),
@@ -339,8 +403,9 @@ std::string renderSectionsCsv(const ClassReport& report) {
                                           : std::to_string(percentOf(t.right, t.answered)));
         }
         Question hardest = Question::Spelling;
-        row.push_back(g.hardestQuestion(hardest) ? std::string(questionName(hardest)) : "");
-        appendRow(out, row);
+        row.push_back(
+            g.hardestQuestion(hardest) ? column(std::string(questionName(hardest)).c_str()) : "");
+        appendRow(out, row, separator);
     }
     return out;
 }

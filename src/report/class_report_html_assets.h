@@ -29,17 +29,31 @@ svg.chart { width: 100%; height: auto; }
 svg.chart .bar { fill: #3465a4; } svg.chart .bar.zero { fill: var(--wrong); }
 svg.chart .none { fill: none; stroke: #999; stroke-dasharray: 2 2; }
 svg.chart .axis { stroke: #555; stroke-width: 1; } svg.chart .grid { stroke: #ddd; stroke-width: 1; }
-svg.chart text { font-size: 11px; fill: #333; }
+svg.chart text { font-size: 11px; fill: #333; } svg.chart text.verb { font-size: 8px; }
 .legend { font-size: 12px; color: #444; margin: 0 0 8px; }
 .legend .key { display: inline-block; width: 10px; height: 10px; margin: 0 3px 0 10px; vertical-align: middle; }
 #class { table-layout: auto; }
+td.when, td.n { white-space: nowrap; } td.file { overflow-wrap: break-word; }
+h2 .print-class { font: inherit; font-size: 13px; font-weight: normal; margin-left: 12px; }
 .pager { margin: 6px 0; } .pager button { font: inherit; margin-right: 6px; }
 details.student { border-top: 2px solid #888; padding: 8px 0; }
 details.student summary { cursor: pointer; }
 .facts { margin: 4px 0 8px; }
-@page { size: A4; margin: 14mm 12mm; }
+@page { size: A4; margin: 10mm 12mm; }
 @media print {
   body { font-size: 9.5pt; max-width: none; margin: 0; padding: 0; }
+  h1, h2, h3, figcaption { break-after: avoid; } section.keep, .legend { break-inside: avoid; }
+  #class { width: 100%; font-size: 8pt; } #class th, #class td { padding: 2px 4px; }
+  .print-class, td.file .folder { display: none; }
+  body.table-alone > :not(#class-table):not(h1):not(.summary) { display: none !important; }
+  /* What the screen says of the names to click; on paper each student follows. */
+  #details-head > h2, #details-head > p { display: none; }
+  /* A student's 73 verbs on one page. */
+  table.detail { font-size: 6.3pt; line-height: 1.05; }
+  table.detail th, table.detail td { padding: 0 4px; }
+  .detail b, .detail i { margin: 0 2px 0 0; padding: 0 2px; }
+  details.student h3 { font-size: 10pt; } details.student .facts { margin: 1px 0 2px; font-size: 7.5pt; line-height: 1.2; }
+  details.student { padding: 0; }
   a { color: inherit; text-decoration: none; }
   th button::after { content: none !important; }
   thead { display: table-header-group; }
@@ -59,6 +73,14 @@ details.student summary { cursor: pointer; }
 inline constexpr std::string_view kScript = R"(
 (function () {
   var collator = new Intl.Collator('tr');
+  var texts = JSON.parse(document.getElementById('page-texts').textContent);
+  // A text of the page's language with {1}, {2}, ... filled in.
+  function say(key) {
+    var values = arguments;
+    return texts[key].replace(/\{(\d)\}/g, function (all, n) {
+      return n < values.length ? String(values[n]) : all;
+    });
+  }
   var table = document.getElementById('class');
   var rows = Array.prototype.slice.call(table.tBodies[0].rows);
   var order = rows;
@@ -77,8 +99,8 @@ inline constexpr std::string_view kScript = R"(
       return;
     }
     show(order.slice(first, first + pageRows));
-    document.getElementById('page-text').textContent = 'Rows ' + (first + 1) + ' to ' +
-      Math.min(first + pageRows, rows.length) + ' of ' + rows.length;
+    document.getElementById('page-text').textContent =
+      say('rows', first + 1, Math.min(first + pageRows, rows.length), rows.length);
   }
   if (rows.length > pageRows) showPage();
   document.getElementById('rows-shown').textContent = '';
@@ -150,7 +172,7 @@ inline constexpr std::string_view kScript = R"(
   }
   function typed(cell, text, right) {
     var i = element('i', right ? 'r' : 'w');
-    if (text === '') i.appendChild(element('span', 'empty', 'empty')); else i.textContent = text;
+    if (text === '') i.appendChild(element('span', 'empty', say('empty'))); else i.textContent = text;
     cell.appendChild(i);
   }
   function detail(index) {
@@ -164,25 +186,28 @@ inline constexpr std::string_view kScript = R"(
     var summary = element('summary');
     var title = element('h3');
     title.appendChild(element('span', 'typed', text(0)));
-    title.appendChild(document.createTextNode(' \u00b7 ' + text(1) + ' \u00b7 score ' + text(6)));
+    title.appendChild(document.createTextNode(' \u00b7 ' + text(1) + ' \u00b7 ' + say('score', text(6))));
     summary.appendChild(title);
     box.appendChild(summary);
     var saves = Number(text(3));
-    box.appendChild(element('p', 'facts', 'File ' + text(8) + ', saved ' + text(2) +
-      (saves > 1 ? ' (saved ' + saves + ' times; the last score counts)' : '') + '. ' +
-      text(4) + ' verbs done' + (/F10/.test(text(5)) ? '; stopped with F10 at question ' + parseInt(text(5), 10) : '') + '.'));
+    box.appendChild(element('p', 'facts', say('file', text(8), text(2)) +
+      (saves > 1 ? say('saves', saves) : '') + '. ' + say('done', text(4)) +
+      (/F10/.test(text(5)) ? say('stopped', parseInt(text(5), 10)) : '') + '.'));
     var practise = data.practise[index - 1];
     if (practise !== '') {
-      box.appendChild(element('p', 'facts', 'To practise: ' + practise.split(' ').map(function (w) {
+      box.appendChild(element('p', 'facts', say('practise', practise.split(' ').map(function (w) {
         return data.verbs[Number(w) - 1][0];
-      }).join(', ') + '.'));
+      }).join(', '))));
     }
     if (log === '') {
-      box.appendChild(element('p', '', 'No verb was begun.'));
+      box.appendChild(element('p', '', say('none')));
       return box;
     }
     var verbs = element('table', 'detail');
-    verbs.innerHTML = '<thead><tr><th class="n">#</th><th>Verb</th><th>Spelling</th><th>Pronunciation</th><th>Typed answers</th></tr></thead>';
+    var head = element('tr');
+    head.appendChild(element('th', 'n', '#'));
+    ['verb', 'spelling', 'pronunciation', 'typed'].forEach(function (key) { head.appendChild(element('th', '', say(key))); });
+    verbs.appendChild(element('thead')).appendChild(head);
     var tbody = element('tbody');
     log.split('\n').forEach(function (line, w) {
       // "spelling,pronunciation" then + (finished) or - and the wrong answers.
@@ -192,7 +217,7 @@ inline constexpr std::string_view kScript = R"(
       var tr = element('tr', complete ? '' : 'unfinished');
       tr.appendChild(element('td', 'n', String(w + 1)));
       var verb = element('td', '', data.verbs[w][0]);
-      if (!complete) { verb.appendChild(document.createTextNode(' ')); verb.appendChild(element('em', '', 'stopped here')); }
+      if (!complete) { verb.appendChild(document.createTextNode(' ')); verb.appendChild(element('em', '', say('here'))); }
       tr.appendChild(verb);
       var s = element('td'), p = element('td'), t = element('td', 'typed');
       picks(s, line.slice(0, comma), spelling);
@@ -217,8 +242,24 @@ inline constexpr std::string_view kScript = R"(
   }
   window.addEventListener('hashchange', function () { open(location.hash); });
   open(location.hash);
+  // The class table alone: its button, or the page opened at #class-table.
+  var tableAlone = false;
+  function markTableAlone() {
+    document.body.classList.toggle('table-alone', tableAlone || location.hash === '#class-table');
+  }
+  markTableAlone();
+  window.addEventListener('hashchange', markTableAlone);
+  document.querySelector('.print-class').addEventListener('click', function () {
+    tableAlone = true;
+    markTableAlone();
+    window.print();
+  });
   var before = null;
   window.addEventListener('beforeprint', function () {
+    if (document.body.classList.contains('table-alone')) {
+      show(order);
+      return;
+    }
     before = Array.prototype.slice.call(details.childNodes);
     details.textContent = '';
     var fragment = document.createDocumentFragment();
@@ -227,7 +268,12 @@ inline constexpr std::string_view kScript = R"(
     show(order);
   });
   window.addEventListener('afterprint', function () {
-    if (before === null) return;
+    tableAlone = false;
+    markTableAlone();
+    if (before === null) {
+      showPage();
+      return;
+    }
     details.textContent = '';
     before.forEach(function (node) { details.appendChild(node); });
     before = null;

@@ -2,6 +2,7 @@
 // verbs the class found hardest per question with the wrong typed forms.
 #include <cstdio>
 
+#include "language/language.h"
 #include "pc/codepage857.h"
 #include "report/class_report.h"
 
@@ -17,31 +18,52 @@ std::string fitted(std::string_view typed, std::size_t columns) {
     return pc::shownAsUtf8(cut) + std::string(columns - cut.size(), ' ');
 }
 
+// Padded to `columns` terminal columns; a translated text may hold letters of
+// more than one byte.
 std::string padLeft(std::string text, std::size_t columns) {
-    return text.size() >= columns ? text : std::string(columns - text.size(), ' ') + text;
+    const std::size_t used = textColumns(text);
+    return used >= columns ? text : std::string(columns - used, ' ') + text;
 }
 
 std::string padRight(std::string text, std::size_t columns) {
-    return text.size() >= columns ? text : text + std::string(columns - text.size(), ' ');
+    const std::size_t used = textColumns(text);
+    return used >= columns ? text : text + std::string(columns - used, ' ');
+}
+
+// A figure with one decimal, with the language's decimal separator.
+std::string oneDecimal(double value, int width) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%*.1f", width, value);
+    std::string out = text;
+    for (char& c : out) {
+        if (c == '.') c = conventions().decimalSeparator;
+    }
+    return out;
 }
 
 std::string firstTryText(int right, int answered) {
-    if (answered == 0) return "  no answers";
+    if (answered == 0) return padLeft(tr("no answers"), 12);
     return padLeft(std::to_string(right) + "/" + std::to_string(answered), 7) +
-           padLeft(std::to_string(percentOf(right, answered)) + "%", 5);
+           padLeft(percentText(percentOf(right, answered)), 5);
 }
 
 void appendStudents(std::string& out, const ClassReport& report, const ReportWriter& write) {
-    out += "Name     Sect Saved on   at       Verbs Reached  Score First try\n";
+    // TRANSLATORS: the class table's column heads in a terminal; each fits its
+    // column: 8, 4, 10, 8, 5, 7 and 6 characters, the last one 12.
+    out += padRight(tr("Name"), 8) + ' ' + padRight(tr("Sect"), 4) + ' ' +
+           padRight(tr("Saved on"), 10) + ' ' + padRight(tr("at"), 8) + ' ' +
+           padRight(tr("Verbs"), 5) + ' ' + padRight(tr("Reached"), 7) + ' ' +
+           padLeft(tr("Score"), 6) + ' ' + tr("First try") + '\n';
     out += "-------- ---- ---------- -------- ----- ------- ------ ------------\n";
     const int verbCount = static_cast<int>(listedVerbs().size());
     for (const StudentRow& s : report.students()) {
-        out += fitted(s.loginName, 8) + ' ' + fitted(s.section, 4) + ' ' + std::string(s.date()) +
+        out += fitted(s.loginName, 8) + ' ' + fitted(s.section, 4) + ' ' + localDate(s.date()) +
                ' ' + std::string(s.time()) + ' ' +
                padLeft(std::to_string(s.verbsCompleted) + "/" + std::to_string(verbCount), 5) +
                ' ' +
-               padRight(s.stopped ? std::to_string(s.questionReached) + " F10" : std::string("end"),
-                        7) +
+               padRight(
+                   s.stopped ? std::to_string(s.questionReached) + " F10" : std::string(tr("end")),
+                   7) +
                ' ' + padLeft(std::to_string(s.score), 6) + ' ' +
                firstTryText(s.firstTryRight, s.questionsAnswered) + '\n';
         writeWhenLarge(out, write);
@@ -54,7 +76,7 @@ std::string formsText(const ClassReport& report, int wordNumber, std::size_t col
     std::string text;
     std::size_t used = 0;
     for (const WrongForm& f : report.commonWrongForms(wordNumber, 8)) {
-        const std::string_view form = f.form.empty() ? std::string_view("(empty)") : f.form;
+        const std::string_view form = f.form.empty() ? std::string_view(tr("(empty)")) : f.form;
         const std::string count = " x" + std::to_string(f.students);
         const std::size_t separator = used == 0 ? 0 : 2;
         if (used + separator + form.size() + count.size() + kMore.size() > columns) {
@@ -74,20 +96,30 @@ std::string formsText(const ClassReport& report, int wordNumber, std::size_t col
 }
 
 void appendHardest(std::string& out, const ClassReport& report, Question question) {
-    out += "\nHardest verbs, " + std::string(questionName(question)) +
-           " (students who needed more than one try):\n";
+    const std::string needed = std::to_string(report.studentsToRank());
+    out += "\n" +
+           fill(tr("Hardest verbs, {1} (students who needed more than one try):"),
+                {questionName(question)}) +
+           "\n";
     const std::vector<int> words = report.hardestVerbs(question, kHardestShown);
     if (words.empty()) {
-        out += "  none: every student was right at the first try.\n";
+        out += "  " +
+               (report.someoneNeededMore(question)
+                    ? fill(tr("none: no verb that needed more than one try was answered by {1} "
+                              "students."),
+                           {needed})
+                    : std::string(tr("none: every student was right at the first try."))) +
+               "\n";
         return;
     }
     for (const int w : words) {
         const QuestionTally& t = report.tally(w, question);
         char head[128];
-        std::snprintf(head, sizeof head, "%4d %-10s %3d of %-3d %3d%%", w,
-                      listedVerbs()[w - 1].base.c_str(), t.neededMore(), t.students,
-                      percentOf(t.neededMore(), t.students));
-        std::string line = head;
+        std::snprintf(head, sizeof head, "%4d %-10s ", w, listedVerbs()[w - 1].base.c_str());
+        std::string line = head +
+                           fill(tr("{1} of {2}"), {padLeft(std::to_string(t.neededMore()), 3),
+                                                   padRight(std::to_string(t.students), 3)}) +
+                           padLeft(percentText(percentOf(t.neededMore(), t.students)), 5);
         if (question == Question::Typed) {
             const std::string forms = formsText(report, w, kLineColumns - line.size() - 2);
             if (!forms.empty()) line += "  " + forms;
@@ -99,51 +131,60 @@ void appendHardest(std::string& out, const ClassReport& report, Question questio
 // One row of the averages table.
 std::string summaryLine(const GroupSummary& g, const std::string& title) {
     std::string line = padRight(title, 8) + padLeft(std::to_string(g.students), 10);
-    if (g.answered == 0) return line + "  no answers yet\n";
-    char figures[160];
-    std::snprintf(figures, sizeof figures, " %10.1f %10.1f %9d%%", g.averageScore(),
-                  g.averageVerbsCompleted(), percentOf(g.firstTries.right, g.firstTries.answered));
-    line += figures;
+    if (g.answered == 0) return line + "  " + tr("no answers yet") + "\n";
+    line += " " + oneDecimal(g.averageScore(), 10) + " " +
+            oneDecimal(g.averageVerbsCompleted(), 10) + " " +
+            padLeft(percentText(percentOf(g.firstTries.right, g.firstTries.answered)), 10);
     Question hardest = Question::Spelling;
     if (g.hardestQuestion(hardest)) line += "  " + std::string(questionName(hardest));
     return line + '\n';
 }
 
 void appendAverages(std::string& out, const ClassReport& report) {
-    out += "\nAverages of the students who answered at least one question:\n";
-    out += "Section   Students  Avg score  Avg verbs  First try  Hardest question\n";
+    out += "\n" + std::string(tr("Averages of the students who answered at least one question:")) +
+           "\n";
+    // TRANSLATORS: the averages' column heads in a terminal: 8 characters, then
+    // 9, 10, 10 and 10 (right-aligned), then the last one.
+    out += padRight(tr("Section"), 8) + ' ' + padLeft(tr("Students"), 9) + ' ' +
+           padLeft(tr("Avg score"), 10) + ' ' + padLeft(tr("Avg verbs"), 10) + ' ' +
+           padLeft(tr("First try"), 10) + "  " + tr("Hardest question") + '\n';
     out += "-------- --------- ---------- ---------- ----------  ----------------\n";
     const std::vector<GroupSummary> sections = report.sectionSummaries();
     if (sections.size() > 1) {
         for (const GroupSummary& g : sections) {
-            out += summaryLine(g, g.section.empty() ? std::string("(none)") : fitted(g.section, 8));
+            out += summaryLine(
+                g, g.section.empty() ? std::string(tr("(none)")) : fitted(g.section, 8));
         }
     }
     const GroupSummary whole = report.classSummary();
-    out += summaryLine(whole, "Class");
+    out += summaryLine(whole, tr("Class"));
     Question hardest = Question::Spelling;
     if (whole.hardestQuestion(hardest)) {
-        out += "The class found the " + std::string(questionName(hardest)) + " question hardest: " +
-               std::to_string(percentOf(whole.byQuestion[static_cast<int>(hardest)].right,
-                                        whole.byQuestion[static_cast<int>(hardest)].answered)) +
-               "% right at the first try.\n";
+        const FirstTries& t = whole.byQuestion[static_cast<int>(hardest)];
+        out += fill(tr("The class found the {1} question hardest: {2}% right at the first try."),
+                    {questionName(hardest), std::to_string(percentOf(t.right, t.answered))}) +
+               "\n";
     }
     if (const int left = report.answeredNothing(); left > 0) {
-        out += std::to_string(left) + (left == 1 ? " student" : " students") +
-               " stopped before the first answer, left out of the averages.\n";
+        out += fill(trn("{1} student stopped before the first answer, left out of the averages.",
+                        "{1} students stopped before the first answer, left out of the averages.",
+                        static_cast<unsigned long>(left)),
+                    {std::to_string(left)}) +
+               "\n";
     }
 }
 
 // Words wrapped to the terminal after a fixed start.
 void appendWrapped(std::string& out, std::string head, std::string_view words) {
-    const std::size_t indent = head.size();
+    const std::size_t indent = textColumns(head);
     std::string line = std::move(head);
     std::size_t at = 0;
     while (at < words.size()) {
         std::size_t end = words.find(", ", at);
         end = end == words.npos ? words.size() : end + 2;
         const std::string_view word = words.substr(at, end - at);
-        if (line.size() > indent && line.size() + word.size() > kLineColumns + 1) {
+        const std::size_t used = textColumns(line);
+        if (used > indent && used + word.size() > kLineColumns + 1) {
             while (line.ends_with(' ')) line.pop_back();
             out += line + '\n';
             line = std::string(indent, ' ');
@@ -155,7 +196,8 @@ void appendWrapped(std::string& out, std::string head, std::string_view words) {
 }
 
 void appendToPractise(std::string& out, const ClassReport& report, const ReportWriter& write) {
-    out += "\nVerbs to practise (a question not right at the first try):\n";
+    out +=
+        "\n" + std::string(tr("Verbs to practise (a question not right at the first try):")) + "\n";
     bool any = false;
     for (const StudentRow& s : report.students()) {
         if (s.wrongAtFirst.none()) continue;
@@ -164,7 +206,7 @@ void appendToPractise(std::string& out, const ClassReport& report, const ReportW
                       verbsToPractiseText(s));
         writeWhenLarge(out, write);
     }
-    if (!any) out += "  none.\n";
+    if (!any) out += "  " + std::string(tr("none.")) + "\n";
 }
 
 }  // namespace
@@ -174,16 +216,19 @@ std::string renderText(const ClassReport& report) { return wholeOutput(renderTex
 void renderText(const ClassReport& report, const ReportWriter& write) {
     std::string out;
     const std::size_t count = report.students().size();
-    out += "Class report: " + std::to_string(count) + (count == 1 ? " student" : " students");
-    if (!report.skipped().empty()) {
-        out += ", " + std::to_string(report.skipped().size()) +
-               (report.skipped().size() == 1 ? " file skipped" : " files skipped");
+    out += fill(trn("Class report: {1} student", "Class report: {1} students", count),
+                {std::to_string(count)});
+    if (const std::size_t skipped = report.skipped().size(); skipped > 0) {
+        out += fill(trn(", {1} file skipped", ", {1} files skipped", skipped),
+                    {std::to_string(skipped)});
     }
     out += "\n";
     if (const std::size_t empty = report.emptyLessons().size(); empty > 0) {
-        out += std::to_string(empty) + (empty == 1 ? " lesson was" : " lessons were") +
-               " stopped before anyone logged in (" + fileNameText(report.emptyLessons()[0]) +
-               (empty > 1 ? ", ..." : "") + ").\n";
+        out += fill(trn("{1} lesson was stopped before anyone logged in ({2}).",
+                        "{1} lessons were stopped before anyone logged in ({2}).", empty),
+                    {std::to_string(empty),
+                     fileNameText(report.emptyLessons()[0]) + (empty > 1 ? ", ..." : "")}) +
+               "\n";
     }
     out += "\n";
     appendStudents(out, report, write);
@@ -193,14 +238,18 @@ void renderText(const ClassReport& report, const ReportWriter& write) {
     if (count > 0) {
         // Appended piece by piece: g++ 12 at -O3 warns (-Wrestrict) on "\n" + to_string().
         out += '\n';
-        out += std::to_string(finished);
-        out += " of " + std::to_string(count);
-        out += finished == static_cast<int>(count)
-                   ? " lessons finished.\n"
-                   : " lessons finished, the others stopped with F10.\n";
+        out += fill(finished == static_cast<int>(count)
+                        ? tr("{1} of {2} lessons finished.")
+                        : tr("{1} of {2} lessons finished, the others stopped with F10."),
+                    {std::to_string(finished), std::to_string(count)});
+        out += '\n';
         appendAverages(out, report);
     }
     if (count > 0) {
+        out += "\n" +
+               fill(tr("Hardest verbs are ranked among those at least {1} students answered."),
+                    {std::to_string(report.studentsToRank())}) +
+               "\n";
         for (const Question question : kQuestions) appendHardest(out, report, question);
         appendToPractise(out, report, write);
     }

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "app/version.h"
+#include "language/language.h"
 #include "report/class_report.h"
 #include "report/report_files.h"
 #include "report/report_options.h"
@@ -76,8 +77,9 @@ std::optional<std::string> refusedOutputs(Plan& plan) {
             const OutputFile& earlier = plan.files[j].file;
             if ((output.exists && earlier.exists && output.identity == earlier.identity) ||
                 output.resolved == earlier.resolved) {
-                return output.option + ": " + fileNameText(output.path) + ": the same file as " +
-                       fileNameText(earlier.path) + " of " + earlier.option;
+                return output.option + ": " + fileNameText(output.path) + ": " +
+                       fill(tr("the same file as {1} of {2}"),
+                            {fileNameText(earlier.path), earlier.option});
             }
         }
     }
@@ -93,8 +95,8 @@ std::optional<std::string> outputThatIsAnInput(const Plan& plan, const ScoreFile
             input = input || resolvedPath(named) == output.resolved;
         }
         if (input) {
-            return output.option + ": " + fileNameText(output.path) +
-                   ": also a file to read; the report never replaces its input";
+            return output.option + ": " + fileNameText(output.path) + ": " +
+                   tr("also a file to read; the report never replaces its input");
         }
     }
     return std::nullopt;
@@ -102,11 +104,12 @@ std::optional<std::string> outputThatIsAnInput(const Plan& plan, const ScoreFile
 
 // Why there is no report to write, when there is none.
 std::optional<std::string> nothingToReport(const ClassReport& report, int filesFound) {
-    if (filesFound == 0) return "no score files found";
+    if (filesFound == 0) return std::string(tr("no score files found"));
     if (!report.students().empty() || !report.emptyLessons().empty()) return std::nullopt;
-    return filesFound == 1 ? std::string("the one file found could not be read; no report written")
-                           : "none of the " + std::to_string(filesFound) +
-                                 " files could be read; no report written";
+    return filesFound == 1
+               ? std::string(tr("the one file found could not be read; no report written"))
+               : fill(tr("none of the {1} files could be read; no report written"),
+                      {std::to_string(filesFound)});
 }
 
 // Writes every output; false when one was not written.
@@ -121,8 +124,9 @@ bool writeOutputs(const Plan& plan, const ClassReport& report, const ScratchDeta
             failure = details->failure();
         }
         if (failure) {
-            err << kReportProgram << ": cannot write " << fileNameText(planned.file.path) << ": "
-                << *failure << '\n';
+            err << kReportProgram << ": "
+                << fill(tr("cannot write {1}: {2}"), {fileNameText(planned.file.path), *failure})
+                << '\n';
             written = false;
         }
     }
@@ -149,7 +153,7 @@ bool writeOutputs(const Plan& plan, const ClassReport& report, const ScratchDeta
 
 int runReport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     const auto refuse = [&](const std::string& message) {
-        err << kReportProgram << ": " << message << '\n' << kReportUsage;
+        err << kReportProgram << ": " << message << '\n' << reportUsage();
         return kReportUsageError;
     };
     ReportOptions options;
@@ -163,7 +167,7 @@ int runReport(const std::vector<std::string>& args, std::ostream& out, std::ostr
         return kReportAllRead;
     }
     if (options.help) {
-        out << kReportUsage;
+        out << reportUsage();
         return kReportAllRead;
     }
     Plan plan = planOutputs(options);

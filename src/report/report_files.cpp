@@ -11,6 +11,7 @@
 #include <cstring>
 #include <ostream>
 
+#include "language/language.h"
 #include "platform/posix/posix_system.h"
 #include "records/score_format.h"
 #include "report/report_options.h"
@@ -44,17 +45,17 @@ std::optional<std::string> ScoreFileInputs::read(int dirFd, const char* name) {
         struct stat link {};
         if (error == ENOENT && ::fstatat(dirFd, name, &link, AT_SYMLINK_NOFOLLOW) == 0 &&
             S_ISLNK(link.st_mode)) {
-            return "a dangling link";
+            return tr("a dangling link");
         }
-        return "cannot be read: " + systemReason(error);
+        return fill(tr("cannot be read: {1}"), {systemReason(error)});
     }
     const Closer closer{fd};
     struct stat info {};
-    if (::fstat(fd, &info) != 0) return "cannot be read: " + systemReason(errno);
-    if (S_ISDIR(info.st_mode)) return "a directory, not a score file";
-    if (!S_ISREG(info.st_mode)) return "not a regular file";
+    if (::fstat(fd, &info) != 0) return fill(tr("cannot be read: {1}"), {systemReason(errno)});
+    if (S_ISDIR(info.st_mode)) return tr("a directory, not a score file");
+    if (!S_ISREG(info.st_mode)) return tr("not a regular file");
     if (static_cast<unsigned long long>(info.st_size) > kMaxScoreFileBytes)
-        return "larger than 1 MB";
+        return tr("larger than 1 MB");
     if (!seen_.insert({info.st_dev, info.st_ino}).second) return std::string();
     // Room for the largest file and one byte more, which tells a file that
     // grew while it was read: made once, and only what is read is touched.
@@ -65,10 +66,10 @@ std::optional<std::string> ScoreFileInputs::read(int dirFd, const char* name) {
         const ssize_t n = ::read(fd, buffer_.get() + got, asked);
         if (n < 0) {
             if (errno == EINTR) continue;
-            return "cannot be read: " + systemReason(errno);
+            return fill(tr("cannot be read: {1}"), {systemReason(errno)});
         }
         got += static_cast<std::size_t>(n);
-        if (got > kMaxScoreFileBytes) return "larger than 1 MB";
+        if (got > kMaxScoreFileBytes) return tr("larger than 1 MB");
         // A regular file reads short only at its end: no second call to learn it.
         if (static_cast<std::size_t>(n) < asked) break;
     }
@@ -97,7 +98,7 @@ void ScoreFileInputs::readFile(int dirFd, const char* name, const std::string& p
 void ScoreFileInputs::readFolder(const std::string& folder) {
     DIR* dir = ::opendir(folder.c_str());
     if (dir == nullptr) {
-        skip(folder, "cannot be listed: " + systemReason(errno));
+        skip(folder, fill(tr("cannot be listed: {1}"), {systemReason(errno)}));
         return;
     }
     // Each file opened in the folder itself, not by its path again.
@@ -110,8 +111,8 @@ void ScoreFileInputs::readFolder(const std::string& folder) {
         if (score_format::isScoreFileName(entry->d_name)) names.emplace_back(entry->d_name);
     }
     if (names.empty()) {
-        err_ << kReportProgram << ": " << fileNameText(folder)
-             << ": no score files (!*.ZF2) in this folder\n";
+        err_ << kReportProgram << ": " << fileNameText(folder) << ": "
+             << tr("no score files (!*.ZF2) in this folder") << '\n';
         return;
     }
     names = latestSaves(std::move(names));
@@ -145,20 +146,21 @@ std::filesystem::path resolvedPath(const std::string& path) {
 std::optional<std::string> refusedOutput(OutputFile& output) {
     const std::string name = std::filesystem::path(output.path).filename().string();
     if (score_format::isScoreFileName(name)) {
-        return "a score file's name (!*.ZF2): the report never replaces a score file";
+        return tr("a score file's name (!*.ZF2): the report never replaces a score file");
     }
     output.resolved = resolvedPath(output.path);
     struct stat info {};
     if (::lstat(output.path.c_str(), &info) != 0) {
         if (errno == ENOENT) return std::nullopt;  // a new name
-        return "cannot be checked: " + systemReason(errno);
+        return fill(tr("cannot be checked: {1}"), {systemReason(errno)});
     }
     if (S_ISLNK(info.st_mode)) {
-        return "a symbolic link, which would be replaced by a file: name the file itself, "
-               "or - for standard output";
+        return tr(
+            "a symbolic link, which would be replaced by a file: name the file itself, "
+            "or - for standard output");
     }
-    if (S_ISDIR(info.st_mode)) return "a folder";
-    if (!S_ISREG(info.st_mode)) return "not a regular file (a device, a pipe or a socket)";
+    if (S_ISDIR(info.st_mode)) return tr("a folder");
+    if (!S_ISREG(info.st_mode)) return tr("not a regular file (a device, a pipe or a socket)");
     output.exists = true;
     output.identity = {info.st_dev, info.st_ino};
     const int fd = ::open(output.path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
@@ -174,7 +176,7 @@ std::optional<std::string> refusedOutput(OutputFile& output) {
         head.append(buffer, static_cast<std::size_t>(got));
     }
     ::close(fd);
-    if (readScoreFile(head).ok) return "holds a score file: the report never replaces one";
+    if (readScoreFile(head).ok) return tr("holds a score file: the report never replaces one");
     return std::nullopt;
 }
 
@@ -206,7 +208,9 @@ ScratchDetailStore::ScratchDetailStore() {
         fd_ = ::mkostemp(name.data(), O_CLOEXEC);
         if (fd_ >= 0) ::unlink(name.c_str());
     }
-    if (fd_ < 0) failure_ = "cannot make a temporary file in " + dir + ": " + systemReason(errno);
+    if (fd_ < 0) {
+        failure_ = fill(tr("cannot make a temporary file in {1}: {2}"), {dir, systemReason(errno)});
+    }
 }
 
 ScratchDetailStore::~ScratchDetailStore() {
@@ -219,8 +223,8 @@ void ScratchDetailStore::flush() {
                                      static_cast<off_t>(written_ + done));
         if (put < 0 && errno == EINTR) continue;
         if (put <= 0) {
-            failure_ = "cannot keep the students' detail in a temporary file: " +
-                       systemReason(put < 0 ? errno : EIO);
+            failure_ = fill(tr("cannot keep the students' detail in a temporary file: {1}"),
+                            {systemReason(put < 0 ? errno : EIO)});
             break;
         }
         done += static_cast<std::size_t>(put);
@@ -254,8 +258,8 @@ void ScratchDetailStore::fetch(std::uint64_t at, std::size_t size, std::string& 
             ::pread(fd_, out.data() + done, inFile - done, static_cast<off_t>(at + done));
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) {
-            failure_ = "cannot read the students' detail back from a temporary file: " +
-                       systemReason(got < 0 ? errno : EIO);
+            failure_ = fill(tr("cannot read the students' detail back from a temporary file: {1}"),
+                            {systemReason(got < 0 ? errno : EIO)});
             out.clear();
             return;
         }

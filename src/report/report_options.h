@@ -10,7 +10,8 @@
 namespace zafirek {
 
 inline constexpr std::string_view kReportProgram = "zafirek2-report";
-extern const std::string_view kReportUsage;
+// In the teacher's language.
+std::string_view reportUsage();
 inline constexpr std::string_view kStandardOutput = "-";
 
 struct ReportOptions {

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "catalogue/verb_catalogue.h"
+#include "language/language.h"
 #include "records/score_format.h"
 
 namespace zafirek {
@@ -51,24 +52,25 @@ using Lines = std::array<std::string_view, score_format::kLines>;
 // Why the bytes are no text as the program writes it, if they are not; the
 // lines on the way, as many as there are room for, and how many there are.
 std::optional<std::string> whyNotText(std::string_view bytes, Lines& lines, std::size_t& count) {
-    if (bytes.size() > kMaxScoreFileBytes) return "larger than 1 MB";
-    if (bytes.empty()) return "empty file";
+    if (bytes.size() > kMaxScoreFileBytes) return tr("larger than 1 MB");
+    if (bytes.empty()) return tr("empty file");
     // The line entry keeps neither erase key, and CR only ever ends a line.
     if (bytes.find('\b') != bytes.npos || bytes.find('\x1b') != bytes.npos) {
-        return "binary bytes: not a text file";
+        return tr("binary bytes: not a text file");
     }
     count = 0;
     std::size_t start = 0;
     for (std::size_t i = 0; (i = bytes.find('\r', i)) != bytes.npos; ++i) {
         if (i + 1 < bytes.size() && !bytes.substr(i).starts_with(score_format::kLineEnd)) {
-            return "binary bytes: not a text file";
+            return tr("binary bytes: not a text file");
         }
         if (count < lines.size()) lines[count] = bytes.substr(start, i - start);
         ++count;
         start = i + score_format::kLineEnd.size();
     }
-    if (count == 0 && bytes.find('\n') != bytes.npos) return "LF-only line ends, not CR LF";
-    if (!bytes.ends_with(score_format::kLineEnd)) return "cut short: the last line has no CR LF";
+    if (count == 0 && bytes.find('\n') != bytes.npos) return tr("LF-only line ends, not CR LF");
+    if (!bytes.ends_with(score_format::kLineEnd))
+        return tr("cut short: the last line has no CR LF");
     return std::nullopt;
 }
 
@@ -314,9 +316,10 @@ void parse(std::string_view bytes, ScoreFileRecord& record) {
     std::size_t count = 0;
     if (const std::optional<std::string> why = whyNotText(bytes, lines, count)) throw Failure{*why};
     if (count != lines.size()) {
-        throw Failure{std::to_string(count) + " lines, not " + std::to_string(lines.size())};
+        throw Failure{
+            fill(tr("{1} lines, not {2}"), {std::to_string(count), std::to_string(lines.size())})};
     }
-    if (lines[1] != score_format::legendLine()) throw Failure{"no legend line (line 2)"};
+    if (lines[1] != score_format::legendLine()) throw Failure{tr("no legend line (line 2)")};
     record.fileName.clear();
     record.date.clear();
     record.time.clear();

@@ -12,6 +12,7 @@
 #include <deque>
 #include <vector>
 
+#include "language/language.h"
 #include "pc/palette.h"
 #include "platform/posix/posix_system.h"
 #include "platform/sdl/sdl_keys.h"
@@ -309,13 +310,13 @@ std::unique_ptr<Platform> openSdlPlatform(std::string& whyNot) {
     const int started = SDL_Init(SDL_INIT_VIDEO);
     if (composeCacheChosen) unsetenv("XCOMPOSECACHE");  // read while SDL opened the display
     if (started != 0) {
-        whyNot = std::string("no window: ") + SDL_GetError();
+        whyNot = fill(tr("no window: {1}"), {SDL_GetError()});
         return nullptr;
     }
     // Without a display SDL quietly falls back to drivers that show nothing.
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) {
-        whyNot = "no window: no display";
+        whyNot = tr("no window: no display");
         SDL_Quit();
         return nullptr;
     }
@@ -328,7 +329,7 @@ std::unique_ptr<Platform> openSdlPlatform(std::string& whyNot) {
     SDL_Window* window = SDL_CreateWindow("ZAFIREK-2", desktop.x, desktop.y, desktop.w, desktop.h,
                                           SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_RESIZABLE);
     if (!window) {
-        whyNot = std::string("no window: ") + SDL_GetError();
+        whyNot = fill(tr("no window: {1}"), {SDL_GetError()});
         SDL_Quit();
         return nullptr;
     }

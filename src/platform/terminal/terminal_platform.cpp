@@ -20,6 +20,7 @@
 #include <deque>
 #include <utility>
 
+#include "language/language.h"
 #include "pc/keys.h"
 #include "platform/posix/posix_system.h"
 #include "platform/terminal/cell_art.h"
@@ -100,26 +101,26 @@ public:
         // back after a failure), then is acted on as any other.
         const StopSignalsHeld noStopMeanwhile;
         if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-            whyNot = "standard input and output are not a terminal";
+            whyNot = tr("standard input and output are not a terminal");
             return false;
         }
         std::setlocale(LC_CTYPE, "");
         unicode_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
         if (tcgetattr(STDIN_FILENO, &foundModes_) != 0) {
-            whyNot = std::string("cannot read the terminal modes: ") + std::strerror(errno);
+            whyNot = fill(tr("cannot read the terminal modes: {1}"), {std::strerror(errno)});
             return false;
         }
         // Ours before ncurses looks, so it leaves SIGINT, SIGTERM, SIGWINCH and
         // SIGTSTP to us.
         if (!installTerminalSignals()) {
-            whyNot = std::string("cannot set up signals: ") + std::strerror(errno);
+            whyNot = fill(tr("cannot set up signals: {1}"), {std::strerror(errno)});
             return false;
         }
         screen_ = newterm(nullptr, stdout, stdin);
         if (screen_ == nullptr) {
             removeTerminalSignals();
             const char* term = std::getenv("TERM");
-            whyNot = std::string("the terminal type '") + (term ? term : "") + "' is not known";
+            whyNot = fill(tr("the terminal type '{1}' is not known"), {term ? term : ""});
             return false;
         }
         set_term(screen_);
@@ -127,8 +128,8 @@ public:
         if (placeCursor == nullptr || placeCursor == reinterpret_cast<const char*>(-1)) {
             // A terminal without cursor addressing cannot show a grid.
             const char* term = std::getenv("TERM");
-            whyNot = std::string("the terminal type '") + (term ? term : "") +
-                     "' cannot place the cursor";
+            whyNot =
+                fill(tr("the terminal type '{1}' cannot place the cursor"), {term ? term : ""});
             endwin();
             delscreen(screen_);
             screen_ = nullptr;

@@ -21,6 +21,9 @@ need desktop-file-validate desktop-file-utils
 need appstreamcli appstream
 need man man-db
 
+# The English texts; the Turkish are asked for by name below.
+export LC_ALL=C.UTF-8
+unset LANGUAGE
 prefix=$work/usr
 cmake --install "$build" --prefix "$prefix" >"$work/install.log" || { cat "$work/install.log"; fail "install"; }
 
@@ -34,9 +37,10 @@ expected=(
     share/doc/zafirek2/README
     share/doc/zafirek2/changelog.gz
     share/lintian/overrides/zafirek2
+    share/locale/tr/LC_MESSAGES/zafirek2.mo
 )
 for program in "${programs[@]}"; do
-    expected+=(bin/$program share/man/man1/$program.1.gz)
+    expected+=(bin/$program share/man/man1/$program.1.gz share/man/tr/man1/$program.1.gz)
 done
 for file in "${expected[@]}"; do
     [ -s "$prefix/$file" ] || fail "not installed: $file"
@@ -72,6 +76,21 @@ for program in "${programs[@]}"; do
     ! grep -q '(for example )' "$work/page.txt" || fail "the manual page of $program shows an empty example"
 done
 
+# The Turkish pages: man finds them by the locale, and they are Turkish.
+. "$(dirname "$0")/../turkish_locale.sh"
+(
+    make_turkish_locale "$work/locales" >/dev/null
+    for program in "${programs[@]}"; do
+        warnings=$(MANPATH=$prefix/share/man MANWIDTH=80 man --warnings "$program" 2>&1 >"$work/page.txt") ||
+            fail "man $program in Turkish"
+        [ -z "$warnings" ] || fail "man $program warns in Turkish: $warnings"
+        for section in AD KULLANIM AÇIKLAMA 'AYRICA BAKINIZ'; do
+            grep -q "^$section" "$work/page.txt" || fail "man $program in Turkish has no $section"
+        done
+        grep -q "ZAFIREK-2 $version" "$work/page.txt" || fail "the Turkish page of $program does not name $version"
+    done
+) || exit 1
+
 # --help (-h) and --version on standard output with status 0; anything else
 # is named on standard error, then the usage, with status 2. Neither needs a
 # display or a terminal.
@@ -101,4 +120,9 @@ done
 out=$("$prefix/bin/zafirek2-report" --version </dev/null 2>"$work/err") || fail "zafirek2-report --version: status $?"
 [ "$out" = "zafirek2-report (ZAFIREK-2) $version" ] || fail "zafirek2-report --version printed '$out'"
 [ ! -s "$work/err" ] || fail "zafirek2-report --version wrote to standard error"
+# The installed programs find the catalogues installed with them.
+for program in "${programs[@]}"; do
+    turkish=$(LC_ALL=C.UTF-8 LANGUAGE=tr "$prefix/bin/$program" --help </dev/null 2>&1) || true
+    grep -qi '^kullanım' <<<"$turkish" || fail "$program --help with LANGUAGE=tr is not Turkish: $turkish"
+done
 echo "installed tree of ${#expected[@]} files checked"

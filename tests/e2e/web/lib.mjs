@@ -67,13 +67,15 @@ export function chromiumPath() {
 }
 
 // Debian's Chromium with a fresh profile; never a browser of Playwright's own.
-// `contextOptions` adds to Playwright's context options (httpCredentials, say).
-export async function launch({ headless = true, userDataDir = null, contextOptions = {} } = {}) {
+// `contextOptions` adds to Playwright's context options (httpCredentials, say),
+// `extraArgs` to Chromium's command line (--lang=tr, say).
+export async function launch({ headless = true, userDataDir = null, contextOptions = {}, extraArgs = [] } = {}) {
   const profile = userDataDir || mkdtempSync(join(tmpdir(), 'zafirek-web-'));
   const args = [
     '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
     '--disable-component-update', '--disable-sync', '--autoplay-policy=no-user-gesture-required',
   ];
+  args.push(...extraArgs);
   if (headless) args.push('--headless');
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   const context = await chromium.launchPersistentContext(profile, {
