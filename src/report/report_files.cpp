@@ -31,6 +31,41 @@ constexpr std::size_t kReadPiece = 64 * 1024;
 
 }  // namespace
 
+std::size_t FileIdentities::slotOf(FileIdentity file) const {
+    const std::uint64_t mixed = (static_cast<std::uint64_t>(file.second) * 0x9E3779B97F4A7C15ULL) ^
+                                (static_cast<std::uint64_t>(file.first) * 0xC2B2AE3D27D4EB4FULL);
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t at = static_cast<std::size_t>(mixed ^ mixed >> 29) & mask;
+    while (used_[at] && slots_[at] != file) at = (at + 1) & mask;
+    return at;
+}
+
+bool FileIdentities::contains(FileIdentity file) const {
+    return !slots_.empty() && used_[slotOf(file)];
+}
+
+bool FileIdentities::insert(FileIdentity file) {
+    // At most two thirds full, so that a probe ends soon.
+    if (3 * (count_ + 1) > 2 * slots_.size()) {
+        std::vector<FileIdentity> old = std::move(slots_);
+        const std::vector<bool> oldUsed = std::move(used_);
+        slots_.assign(std::max<std::size_t>(64, 2 * old.size()), FileIdentity{});
+        used_.assign(slots_.size(), false);
+        for (std::size_t i = 0; i < old.size(); ++i) {
+            if (!oldUsed[i]) continue;
+            const std::size_t at = slotOf(old[i]);
+            slots_[at] = old[i];
+            used_[at] = true;
+        }
+    }
+    const std::size_t at = slotOf(file);
+    if (used_[at]) return false;
+    slots_[at] = file;
+    used_[at] = true;
+    ++count_;
+    return true;
+}
+
 void ScoreFileInputs::skip(const std::string& path, const std::string& reason) {
     err_ << kReportProgram << ": " << fileNameText(path) << ": " << reason << '\n';
     report_.skip(path, reason);
@@ -56,7 +91,7 @@ std::optional<std::string> ScoreFileInputs::read(int dirFd, const char* name) {
     if (!S_ISREG(info.st_mode)) return tr("not a regular file");
     if (static_cast<unsigned long long>(info.st_size) > kMaxScoreFileBytes)
         return tr("larger than 1 MB");
-    if (!seen_.insert({info.st_dev, info.st_ino}).second) return std::string();
+    if (!seen_.insert({info.st_dev, info.st_ino})) return std::string();
     // Room for the largest file and one byte more, which tells a file that
     // grew while it was read: made once, and only what is read is touched.
     if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(kMaxScoreFileBytes + 1);
