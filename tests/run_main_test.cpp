@@ -71,5 +71,32 @@ TEST(RunMain, LostDisplayWithAFailedSaveIsAFailureShownNowhere) {
     EXPECT_EQ(kFailedSaveKept, p.kept);
 }
 
+// A host that loses the program without a close request (a page the browser
+// drops) asks for the lesson so far while it waits: the file is the one the
+// close would save, handed out once per change, and the lesson goes on as if
+// nothing had been asked.
+TEST(RunMain, TheHostKeepsTheLessonSoFarAsTheCloseWouldSaveIt) {
+    Program p;
+    p.platform.keepAt(500);    // the title
+    p.platform.keepAt(5'000);  // the instructions, after the login
+    p.platform.keepAt(6'000);  // nothing new since
+    p.platform.closeAt(kCloseTick);
+    EXPECT_EQ(0, p.run());
+    const std::vector<RecordedKeep>& keeps = p.platform.keeps();
+    ASSERT_EQ(3u, keeps.size());
+    EXPECT_FALSE(keeps[0].unsavedAnswers);
+    EXPECT_FALSE(keeps[0].handedOut);
+    EXPECT_TRUE(keeps[1].unsavedAnswers);
+    ASSERT_TRUE(keeps[1].handedOut);
+    EXPECT_TRUE(keeps[2].unsavedAnswers);
+    EXPECT_FALSE(keeps[2].handedOut);
+    EXPECT_EQ("!AAYSE.ZF2", keeps[1].name);
+    // The close names AYSE once: the keep added nothing to the lesson's header.
+    EXPECT_EQ(p.platform.fileBytes("!AAYSE.ZF2"), keeps[1].bytes);
+    EXPECT_NE(std::string::npos, keeps[1].bytes.find("AYSEOPA"));
+    EXPECT_EQ(std::string::npos, keeps[1].bytes.find("AYSEOPAAYSE"));
+    EXPECT_EQ(nullptr, p.platform.keeper()) << "the ended program still offers its lesson";
+}
+
 }  // namespace
 }  // namespace zafirek

@@ -330,5 +330,65 @@ TEST(ScoreFile, CloseAfterAFailedSaveSavesAgain) {
         << file.substr(0, 160);
 }
 
+// --- the lesson so far, for a host that may vanish --------------------------------
+
+TEST(ScoreFile, LessonSoFarIsTheCloseFileAndLeavesTheNextSaveAsItWas) {
+    LessonPlayer p;
+    std::string keptName;
+    std::string keptBytes;
+    int handedAtWordThree = 0;
+    p.onWait = [&](LessonPlayer& q) {
+        if (q.state.wordNumber != 3) return;
+        std::string name;
+        std::string bytes;
+        if (lessonSoFar(q.state, q.scripted.localTime(), name, bytes)) {
+            ++handedAtWordThree;
+            keptName = name;
+            keptBytes = bytes;
+            EXPECT_FALSE(lessonSoFar(q.state, q.scripted.localTime(), name, bytes))
+                << "handed out again with nothing changed";
+        }
+    };
+    p.pressF10When = [](const LessonPlayer& q) { return q.state.wordNumber == 5; };
+    bool askedAtMenu = false;
+    p.atMenu = [&askedAtMenu](LessonPlayer& q) {
+        std::string name;
+        std::string bytes;
+        askedAtMenu = true;
+        EXPECT_FALSE(unsavedAnswers(q.state));
+        EXPECT_FALSE(lessonSoFar(q.state, q.scripted.localTime(), name, bytes));
+    };
+    ASSERT_TRUE(p.play());
+    EXPECT_TRUE(askedAtMenu);
+    // Each answer of word 3 changed what a close would save.
+    EXPECT_GE(handedAtWordThree, 3);
+    EXPECT_EQ("!CSTUDE.ZF2", keptName);
+    const std::string scoreZone = "OVERALL SCORES FOR STUDENT1:  ";
+    EXPECT_EQ(scoreFile("!CSTUDE.ZF2   03-15-1996    10:42:07      STUDENT1OPC   " + kBlanks40 +
+                            scoreZone + "9",
+                        {rightLine(p.state, 1), rightLine(p.state, 2), rightLine(p.state, 3)}),
+              keptBytes);
+    // The stop screen's save names the player once.
+    const std::vector<std::string> lines = linesOf(p.scripted.fileBytes("!CSTUDE.ZF2"));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(
+        "!CSTUDE.ZF2   03-15-1996    10:42:07      STUDENT1OPC   " + kBlanks40 + scoreZone + "12",
+        lines[0]);
+}
+
+TEST(ScoreFile, NoLessonSoFarBeforeTheLoginIsDone) {
+    LessonState state;
+    state.playerCount = 1;
+    state.roster[1] = {"AYSE", "OPX", 0};  // a section typed, not yet taken
+    std::string name;
+    std::string bytes;
+    EXPECT_FALSE(unsavedAnswers(state));
+    EXPECT_FALSE(lessonSoFar(state, {1996, 3, 15, 10, 42, 7, 0}, name, bytes));
+    state.roster[1].section = "OPA";
+    EXPECT_TRUE(unsavedAnswers(state));
+    EXPECT_TRUE(lessonSoFar(state, {1996, 3, 15, 10, 42, 7, 0}, name, bytes));
+    EXPECT_EQ("!AAYSE.ZF2", name);
+}
+
 }  // namespace
 }  // namespace zafirek

@@ -51,10 +51,39 @@ Outcome runSession(Console& console, LessonState& state, std::function<void()> s
     }
 }
 
+namespace {
+
+// What the host may ask of the lesson while the program waits.
+class SessionKeeper final : public LessonKeeper {
+public:
+    SessionKeeper(Platform& platform, LessonState& state) : platform_(platform), state_(state) {
+        platform_.offerKeeper(this);
+    }
+    ~SessionKeeper() { platform_.offerKeeper(nullptr); }
+    SessionKeeper(const SessionKeeper&) = delete;
+    SessionKeeper& operator=(const SessionKeeper&) = delete;
+
+    bool unsavedAnswers() override { return zafirek::unsavedAnswers(state_); }
+    bool lessonSoFar(std::string& name, std::string& bytes) override {
+        return zafirek::lessonSoFar(state_, platform_.localTime(), name, bytes);
+    }
+
+private:
+    Platform& platform_;
+    LessonState& state_;
+};
+
+Outcome runKeptSession(Platform& platform, Console& console, LessonState& state) {
+    const SessionKeeper keeper(platform, state);
+    return runSession(console, state);
+}
+
+}  // namespace
+
 int runMain(Platform& platform, const ReportKeeper& keepReport) {
     Console console(platform);
     auto state = std::make_unique<LessonState>();
-    const Outcome outcome = runSession(console, *state);
+    const Outcome outcome = runKeptSession(platform, console, *state);
     console.present();
     if (!outcome.report.empty() && !platform.displayLost()) {
         // Leave the report up long enough to be read: a key or about 5 s. The close

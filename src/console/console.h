@@ -38,6 +38,10 @@ std::string numberText(long long value);
 // The program's error number for an errno value or kFolderGone.
 int errorNumberFor(int osError);
 
+// The clock as the score file writes it: MM-DD-YYYY, and HH:MM:SS rounded to the second.
+std::string dateText(const LocalTime& time);
+std::string timeText(LocalTime time);
+
 // "Error", the number text and, below 256, " at pgm-ctr:" and the location.
 std::string errorReportText(int errorNumber, int location);
 

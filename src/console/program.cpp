@@ -65,17 +65,13 @@ std::string twoDigits(int value) {
 
 }  // namespace
 
-std::string Console::dateText() {
-    stepBoundary();
-    const LocalTime t = platform_.localTime();
+std::string dateText(const LocalTime& t) {
     char year[8];
     std::snprintf(year, sizeof year, "%04d", t.year % 10000);
     return twoDigits(t.month) + "-" + twoDigits(t.day) + "-" + year;
 }
 
-std::string Console::timeText() {
-    stepBoundary();
-    LocalTime t = platform_.localTime();
+std::string timeText(LocalTime t) {
     if (t.hundredths > 49) {
         if (++t.second > 59) {
             t.second = 0;
@@ -86,6 +82,16 @@ std::string Console::timeText() {
         }
     }
     return twoDigits(t.hour) + ":" + twoDigits(t.minute) + ":" + twoDigits(t.second);
+}
+
+std::string Console::dateText() {
+    stepBoundary();
+    return zafirek::dateText(platform_.localTime());
+}
+
+std::string Console::timeText() {
+    stepBoundary();
+    return zafirek::timeText(platform_.localTime());
 }
 
 void restart() { transferControl(ControlTransfer::Kind::Restart); }

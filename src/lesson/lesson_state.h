@@ -49,6 +49,8 @@ struct LessonState {
     std::string completedSentence;
     // What the last successful save of this run held (see recordedContent).
     std::string contentOfLastSave;
+    // The same for the last file handed to a host to keep (see lessonSoFar).
+    std::string contentOfLastKeep;
     VerbCatalogue catalogue;
     PlayerRoster roster;
     WordLog wordLog;

@@ -74,6 +74,15 @@ void runLogin(LessonState& state, Console& console) {
     }
 }
 
+bool loginDone(const LessonState& state) {
+    if (state.playerCount < 1) return false;
+    for (int k = 1; k <= state.playerCount; ++k) {
+        const Player& player = state.roster[k];
+        if (player.loginName.empty() || !isSectionCode(player.section)) return false;
+    }
+    return true;
+}
+
 void listLoginNames(LessonState& state, Console& console) {
     console.clear();
     for (int k = 1; k <= state.playerCount; ++k) {

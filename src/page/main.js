@@ -5,6 +5,7 @@
 import { build, wasmLoader as pairedWasmLoader } from './build_pair.js';
 import { folderFromSettings, makeClassFolder } from './class_folder.js';
 import { focusOnPage as focusIsOnPage, startKeyboardWay } from './keyboard_way.js';
+import { startLeaving } from './leaving.js';
 import { startOffline as startOfflinePage } from './offline.js';
 import { setRequestTimeLimit } from './http.js';
 import { makePanel } from './panel.js';
@@ -32,6 +33,8 @@ var page = null;  // the modules, once the host has started the page
 //   scoreDir: the lesson's folder of score files,
 //   isScoreName(name): the lesson's rule for a score file's name,
 //   forget(name): drops a file from that folder,
+//   keepLesson(): hands the lesson so far to keep() at once; false when nothing new,
+//   unsavedAnswers(): whether leaving now would lose answers,
 //   report: the class report's module factory where the page carries it, or null,
 //   singleFile: whether this is the single-file page.
 export function start(host) {
@@ -41,7 +44,8 @@ export function start(host) {
   var panel = makePanel(store, folder, say);
   var reportView = makeReportView(store, folder, makeReportModule(host.report), panel.showMessage, say);
   var saving = makeSaving(store, folder, sender, panel, reportView, host.forget, say);
-  page = { store: store, folder: folder, sender: sender, panel: panel, saving: saving };
+  page = { host: host, store: store, folder: folder, sender: sender, panel: panel, saving: saving };
+  startLeaving(host.keepLesson, host.unsavedAnswers);
   return saving.start();
 }
 
@@ -103,5 +107,7 @@ export var test = {
   save: function (name, bytes, queue) { return page.store.save(name, bytes, queue); },
   refresh: function () { return page.panel.refresh(); },
   folderFromSettings: folderFromSettings,
+  keepLesson: function () { return page.host.keepLesson(); },
+  unsavedAnswers: function () { return page.host.unsavedAnswers(); },
   parseListing: function (xmlText, folderUrl) { return page.folder.parseListing(xmlText, folderUrl); },
 };

@@ -9,23 +9,32 @@ import { zip } from './zip.js';
 // there is one (class_folder.js); `say`: the page's texts (texts.js).
 export function makePanel(store, folder, say) {
   var side = {
-    savedName: '',
-    downloadUrls: [],
+    downloadUrls: [],  // the open list's links
   };
 
   function byId(id) {
     return document.getElementById(id);
   }
 
-  function link(name, bytes, id) {
-    var url = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
-    side.downloadUrls.push(url);
+  // A download link of the file; its object URL lives until it is revoked.
+  function link(name, bytes) {
     var a = document.createElement('a');
-    a.href = url;
+    a.href = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
     a.download = name;
     a.textContent = name;
-    if (id) a.id = id;
     return a;
+  }
+
+  // The saved line: `text`, then the link to the file of this page's last save.
+  function showSavedLine(text, name, bytes) {
+    var savedLine = byId('saved');
+    if (savedLine.dataset.url) URL.revokeObjectURL(savedLine.dataset.url);
+    savedLine.textContent = text;
+    var a = link(name, bytes);
+    a.id = 'saved-link';
+    savedLine.appendChild(a);
+    savedLine.dataset.url = a.href;
+    side.place();
   }
 
   side.setStatus = function (state, text) {
@@ -74,8 +83,23 @@ export function makePanel(store, folder, say) {
     }
   };
 
-  // Lists the kept files again, and the link to the file just saved.
+  // The count of kept files, at once; the list itself, with a link for each
+  // file, only while it is open: a station may keep thousands.
   side.refresh = function () {
+    return store.count().then(function (count) {
+      var one = count === 1;
+      byId('kept-count').textContent = store.kept
+        ? say(one ? '{1} score file kept in this browser' : '{1} score files kept in this browser', count)
+        : say(one ? '{1} score file saved on this visit, not kept' : '{1} score files saved on this visit, not kept', count);
+      byId('kept').hidden = count === 0;
+      byId('scores').hidden = count === 0 && !folder.url;
+      side.place();
+      if (byId('kept').open) return fillList();
+      return null;
+    });
+  };
+
+  function fillList() {
     return store.list().then(function (files) {
       side.downloadUrls.forEach(function (url) { URL.revokeObjectURL(url); });
       side.downloadUrls = [];
@@ -84,7 +108,9 @@ export function makePanel(store, folder, say) {
       var sentCount = 0;
       files.forEach(function (file) {
         var item = document.createElement('li');
-        item.appendChild(link(file.name, file.bytes));
+        var a = link(file.name, file.bytes);
+        side.downloadUrls.push(a.href);
+        item.appendChild(a);
         if (folder.url) {
           var mark = document.createElement('span');
           mark.className = 'mark';
@@ -94,30 +120,27 @@ export function makePanel(store, folder, say) {
         if (file.sent) sentCount++;
         list.appendChild(item);
       });
-      var one = files.length === 1;
-      byId('kept-count').textContent = store.kept
-        ? say(one ? '{1} score file kept in this browser' : '{1} score files kept in this browser', files.length)
-        : say(one ? '{1} score file saved on this visit, not kept' : '{1} score files saved on this visit, not kept', files.length);
       byId('remove-sent').hidden = sentCount === 0;
-      byId('kept').hidden = files.length === 0;
-      byId('scores').hidden = files.length === 0 && !folder.url;
-      var savedLine = byId('saved');
-      savedLine.textContent = '';
-      var saved = files.filter(function (file) { return file.name === side.savedName; })[0];
-      if (saved) {
-        savedLine.appendChild(document.createTextNode(say(store.kept ? 'Saved: ' : 'Saved, not kept: download ')));
-        savedLine.appendChild(link(saved.name, saved.bytes, 'saved-link'));
-      }
       side.place();
     });
+  }
+
+  // Folded again, the list gives back its links.
+  function emptyList() {
+    side.downloadUrls.forEach(function (url) { URL.revokeObjectURL(url); });
+    side.downloadUrls = [];
+    byId('score-list').textContent = '';
+    byId('remove-sent').hidden = true;
+  }
+
+  // The link to the file just saved, from the bytes in hand.
+  side.showSaved = function (name, bytes) {
+    showSavedLine(say(store.kept ? 'Saved: ' : 'Saved, not kept: download '), name, bytes);
   };
 
   // The store failed: the file is still offered from the page's memory.
   side.offerUnkept = function (name, bytes) {
-    var savedLine = byId('saved');
-    savedLine.textContent = say('Not kept in this browser: download ');
-    savedLine.appendChild(link(name, bytes, 'saved-link'));
-    side.place();
+    showSavedLine(say('Not kept in this browser: download '), name, bytes);
   };
 
   side.showMessage = function (text) {
@@ -142,6 +165,10 @@ export function makePanel(store, folder, say) {
 
   // The controls' actions, each a function: openReport, downloadAll, removeSent.
   side.wire = function (actions) {
+    byId('kept').addEventListener('toggle', function () {
+      if (byId('kept').open) fillList();
+      else emptyList();
+    });
     byId('class-report').onclick = function (event) {
       event.preventDefault();
       actions.openReport();

@@ -41,7 +41,8 @@ export function makeSaving(store, folder, sender, panel, reportView, forget, say
     });
   }
 
-  // Opens the store and the settings; resolves once saves can be kept.
+  // Opens the store and the settings, and resolves at once: the lesson's
+  // first screen waits for neither (a save waits for both).
   function start() {
     if (typeof BroadcastChannel === 'function') {
       channel = new BroadcastChannel('zafirek2-scores');
@@ -72,24 +73,24 @@ export function makeSaving(store, folder, sender, panel, reportView, forget, say
       panel.refresh();
       return sender.send();  // what an earlier visit left waiting
     });
-    return opened.then(function () { return panel.refresh(); });
+    return Promise.resolve();
   }
 
   // Keeps a file the lesson has just saved; resolves with null or the error.
-  // A file the store refused is still offered from the page's memory, so the
-  // scores are never lost. It is sent to the class folder afterwards.
+  // A file the store refused is still offered from the page's memory and
+  // sent to the class folder from there, so the scores are never lost.
   function keep(name, bytes) {
     return folder.load().then(function () {
       return store.save(name, bytes, folder.url ? queueFor(name, bytes) : null);
     }).then(function () {
-      panel.savedName = name;
+      panel.showSaved(name, bytes);
       announce();
       panel.refresh();
       sender.saved(name);
       return null;
     }, function (error) {
-      panel.savedName = '';
       panel.offerUnkept(name, bytes);
+      sender.saved(name);
       return error || new Error('not kept');
     });
   }

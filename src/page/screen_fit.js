@@ -1,7 +1,9 @@
 // Fits the lesson's screen to the window. Whole-number scaling in device
-// pixels keeps every pixel sharp and square. The screen stays whole in the
-// visual viewport (above a device's keyboard, within a zoom) and above the
-// help line.
+// pixels, at a whole device pixel, keeps every pixel sharp, square and of one
+// size. The screen stays whole in the visual viewport (above a device's
+// keyboard, within a zoom) and above the help line, except while a line is
+// typed on a screen too low for it: then its lower part, where the lesson
+// takes its entries, is shown at one CSS pixel or more a pixel.
 export function fitScreen() {
   var canvas = document.getElementById('screen');
   var view = window.visualViewport;
@@ -10,24 +12,34 @@ export function fitScreen() {
   var typing = document.activeElement && document.activeElement.id === 'keys';
   help.style.visibility = typing ? 'hidden' : '';
   var width = view ? view.width : innerWidth;
-  var height = (view ? view.height : innerHeight) - (help.hidden || typing ? 0 : help.offsetHeight);
   var left = view ? view.offsetLeft : 0;
   var top = view ? view.offsetTop : 0;
-  var ratio = (window.devicePixelRatio || 1) * (view ? view.scale : 1);
-  var fit = Math.min(width * ratio / 320, height * ratio / 200);
-  var scale = fit >= 1 ? Math.floor(fit) : fit;
-  // Room for the panel beside the screen: two lines above it, or a column at its side.
-  while (scale > 1 && height - 200 * scale / ratio < 88 && width - 320 * scale / ratio < 316) scale--;
-  // A small touch screen would lose too much to a whole number.
-  if (document.documentElement.classList.contains('touch') && scale < 0.75 * fit) scale = fit;
-  canvas.style.width = (320 * scale / ratio) + 'px';
-  canvas.style.height = (200 * scale / ratio) + 'px';
-  canvas.style.left = (left + width / 2) + 'px';
-  canvas.style.top = (top + height / 2) + 'px';
-  help.style.top = (top + height) + 'px';
-  help.style.bottom = 'auto';
+  // The help line wraps to its width: set that before its height is read.
   help.style.left = left + 'px';
   help.style.width = width + 'px';
+  var height = (view ? view.height : innerHeight) - (help.hidden || typing ? 0 : help.offsetHeight);
+  var dpr = window.devicePixelRatio || 1;
+  var ratio = dpr * (view ? view.scale : 1);  // device pixels a CSS pixel, as zoomed
+  var fit = Math.min(width * ratio / 320, height * ratio / 200);
+  var scale = Math.max(1, Math.floor(fit));
+  // Room for the panel beside the screen: two lines above it, or a column at its side.
+  while (scale > 1 && height - 200 * scale / ratio < 88 && width - 320 * scale / ratio < 316) scale--;
+  // Text being typed is never under a CSS pixel a pixel (8 for a letter), as seen.
+  var legible = Math.ceil(dpr - 1e-9);
+  var part = typing && scale < legible && 320 * legible / ratio <= width;
+  if (part) scale = legible;
+  var cssWidth = 320 * scale / ratio;
+  var cssHeight = 200 * scale / ratio;
+  var x = left + (width - cssWidth) / 2;
+  var y = part ? top + height - cssHeight : top + (height - cssHeight) / 2;
+  canvas.style.transform = 'none';
+  canvas.style.width = cssWidth + 'px';
+  canvas.style.height = cssHeight + 'px';
+  canvas.style.left = Math.round(x * ratio) / ratio + 'px';
+  canvas.style.top = Math.round(y * ratio) / ratio + 'px';
+  canvas.dataset.part = part ? 'lower' : '';
+  help.style.top = (top + height) + 'px';
+  help.style.bottom = 'auto';
 }
 
 // Fits now and whenever the window or the visual viewport changes.

@@ -32,10 +32,15 @@ export function makeSender(folder, store, say) {
     if (sender.onstatus) sender.onstatus({ state: state, text: text, name: name || '' });
   }
 
-  function waitingText(name, why, count) {
-    return count > 1
-      ? say('{1} waits to be sent to the class folder: {2}. It is kept in this browser ({3} files wait).', name, why, count)
-      : say('{1} waits to be sent to the class folder: {2}. It is kept in this browser.', name, why);
+  // Where the file is meanwhile: kept in the store, or, when the store
+  // refused it, only in this page and its download.
+  function whereText(entry, count) {
+    if (entry.unkept) return say(' This browser could not keep it: download it now.');
+    return count > 1 ? say(' It is kept in this browser ({1} files wait).', count) : say(' It is kept in this browser.');
+  }
+
+  function waitingText(entry, why, count) {
+    return say('{1} waits to be sent to the class folder: {2}.', entry.file, why) + whereText(entry, count);
   }
 
   // One PUT of one queued file under its name in the folder; resolves with
@@ -129,27 +134,27 @@ export function makeSender(folder, store, say) {
 
   function describe(outcome) {
     if (!outcome.last) return;
-    var name = outcome.last.entry.file;
+    var entry = outcome.last.entry;
+    var name = entry.file;
     var result = outcome.last.result;
     if (result.sent) {
-      report('sent', say('{1} has reached the class folder.', name), name);
+      report('sent', say('{1} has reached the class folder.', name) + (entry.unkept ? say(' This browser could not keep it.') : ''), name);
       return;
     }
     if (result.state === 'login') {
-      report('login', waitingText(name, say('login needed: the class folder asks for one ({1}), and stations send without one',
+      report('login', waitingText(entry, say('login needed: the class folder asks for one ({1}), and stations send without one',
         httpStatus(result.status)), outcome.left), name);
     } else if (result.why) {
-      report('refused', waitingText(name, result.why, outcome.left), name);
+      report('refused', waitingText(entry, result.why, outcome.left), name);
     } else if (result.state === 'refused') {
-      report('refused', outcome.left > 1
-        ? say('{1} was refused by the class folder ({2}). It is kept in this browser ({3} files wait).', name, httpStatus(result.status), outcome.left)
-        : say('{1} was refused by the class folder ({2}). It is kept in this browser.', name, httpStatus(result.status)), name);
+      report('refused', say('{1} was refused by the class folder ({2}).', name, httpStatus(result.status)) +
+        whereText(entry, outcome.left), name);
     } else if (result.server) {
-      report('waiting', waitingText(name, say('the server answered {1}', httpStatus(result.status)), outcome.left), name);
+      report('waiting', waitingText(entry, say('the server answered {1}', httpStatus(result.status)), outcome.left), name);
     } else if (navigator.onLine === false) {
-      report('waiting', waitingText(name, say('this computer is offline'), outcome.left), name);
+      report('waiting', waitingText(entry, say('this computer is offline'), outcome.left), name);
     } else {
-      report('waiting', waitingText(name, say('the server cannot be reached'), outcome.left), name);
+      report('waiting', waitingText(entry, say('the server cannot be reached'), outcome.left), name);
     }
   }
 

@@ -93,7 +93,7 @@ export function makeStore(legacyDb) {
       try {
         request = factory.open(LEGACY_DB);
       } catch (e) {
-        resolve();
+        resolve(false);
         return;
       }
       var absent = false;
@@ -104,12 +104,12 @@ export function makeStore(legacyDb) {
           request.transaction.abort();
         }
       };
-      request.onerror = function () { resolve(); };
+      request.onerror = function () { resolve(absent); };  // aborted above: there was none
       request.onsuccess = function () {
         var legacy = request.result;
         if (absent || !legacy.objectStoreNames.contains(LEGACY_STORE)) {
           legacy.close();
-          resolve();
+          resolve(true);
           return;
         }
         var found = [];
@@ -130,7 +130,7 @@ export function makeStore(legacyDb) {
         transaction.oncomplete = function () {
           legacy.close();
           if (found.length === 0) {
-            resolve();
+            resolve(true);
             return;
           }
           inTransaction([FILES], 'readwrite', function (stores) {
@@ -143,14 +143,35 @@ export function makeStore(legacyDb) {
             });
           }).then(function () {
             factory.deleteDatabase(LEGACY_DB);
-          }, function () { /* kept where it was; tried again next time */ }).then(resolve);
+            return true;
+          }, function () { return false; /* kept where it was; tried again next time */ }).then(resolve);
         };
-        transaction.onerror = function () { legacy.close(); resolve(); };
+        transaction.onerror = function () { legacy.close(); resolve(false); };
       };
     });
   }
 
-  // Resolves once the store can be used; `kept` says whether files survive the page.
+  // Whether the files of an earlier page were looked for and moved: only
+  // then is that old database not opened again, and so not made and
+  // aborted at every load.
+  var LEGACY_DONE = 'zafirek2-legacy-moved';
+
+  function legacyDone() {
+    try {
+      return localStorage.getItem(LEGACY_DONE) === LEGACY_DB;
+    } catch (e) {
+      return false;
+    }
+  }
+
+  function rememberLegacyDone() {
+    try {
+      localStorage.setItem(LEGACY_DONE, LEGACY_DB);
+    } catch (e) { /* looked for again next time */ }
+  }
+
+  // Resolves once the store can be used; `kept` says whether files survive
+  // the page. After a failed save the store is opened afresh.
   store.open = function () {
     if (store.opened) return store.opened;
     var factory = indexedDBOrNull();
@@ -161,8 +182,11 @@ export function makeStore(legacyDb) {
     }
     store.opened = openDatabase(factory).then(function (db) {
       store.db = db;
+      store.kept = true;
+      if (legacyDone()) return null;
       return moveLegacyFiles(factory);
-    }).then(function () {
+    }).then(function (moved) {
+      if (moved) rememberLegacyDone();
       // Lab profiles may be cleared under pressure; ask the browser to keep these.
       try {
         if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(function () {});
@@ -176,8 +200,20 @@ export function makeStore(legacyDb) {
     return store.opened;
   };
 
+  // After a save the database refused (its quota, the site's data cleared,
+  // a broken database): the next use opens it again.
+  function dropDatabase() {
+    if (store.db) {
+      try { store.db.close(); } catch (e) { /* already closed */ }
+    }
+    store.db = null;
+    store.opened = null;
+  }
+
   // Keeps one file, and queues it for the class folder when `queue`
-  // ({ key, station, lesson, number }) is given.
+  // ({ key, station, lesson, number }) is given. When the database refuses
+  // it, the file stays in this page's memory (and its queue) for the class
+  // folder and the download, and the promise rejects.
   store.save = function (name, bytes, queue) {
     var version = newVersion();
     var copy = new Uint8Array(bytes);
@@ -186,38 +222,85 @@ export function makeStore(legacyDb) {
     // the place of the earlier, another lesson of the same name waits beside it.
     var entry = queue ? { name: queue.key, file: name, station: queue.station, lesson: queue.lesson,
       number: queue.number, bytes: copy, version: version } : null;
-    if (!store.db) {
+    var inMemory = function (unkept) {
+      if (unkept) {
+        file.unkept = true;
+        if (entry) entry.unkept = true;
+      }
       store.memory.set(name, file);
       if (entry) store.memoryOutbox.set(entry.name, entry);
-      return Promise.resolve(version);
-    }
-    return inTransaction([FILES, OUTBOX], 'readwrite', function (stores) {
-      stores[FILES].put(file);
-      if (entry) stores[OUTBOX].put(entry);
-      return version;
+    };
+    return store.open().then(function () {
+      if (!store.db) {
+        inMemory(false);
+        return version;
+      }
+      return inTransaction([FILES, OUTBOX], 'readwrite', function (stores) {
+        stores[FILES].put(file);
+        if (entry) stores[OUTBOX].put(entry);
+        return version;
+      }).then(function (saved) {
+        // Kept now: an earlier copy the database refused need not be sent.
+        store.memory.delete(name);
+        if (entry) store.memoryOutbox.delete(entry.name);
+        return saved;
+      }, function (error) {
+        dropDatabase();
+        inMemory(true);
+        throw error;
+      });
+    }, function (error) {
+      inMemory(true);
+      throw error;
     });
   };
 
-  // Every record of the store `name` (of `memory` when nothing is kept), sorted by name.
-  function allByName(name, memory) {
-    if (!store.db) return Promise.resolve(Array.from(memory.values()).sort(byName));
-    return inTransaction([name], 'readonly', function (stores) {
-      var records = [];
-      stores[name].openCursor().onsuccess = function (event) {
-        var cursor = event.target.result;
-        if (!cursor) return;
-        records.push(cursor.value);
-        cursor.continue();
-      };
-      return records;
-    }).then(function (records) { return records.sort(byName); });
+  // Every record of the store `name` and of this page's `memory` (files the
+  // database refused, or all of them where nothing is kept), sorted by name;
+  // `read(objectStore, done)` reads the database's part.
+  function withMemory(name, memory, read) {
+    return store.open().then(function () {
+      if (!store.db) return [];
+      return inTransaction([name], 'readonly', function (stores) { return read(stores[name]); })
+        .then(null, function () {
+          dropDatabase();  // cleared or broken: opened again at the next use
+          return [];
+        });
+    }).then(function (fromDatabase) {
+      var byKey = new Map();
+      fromDatabase.forEach(function (record) { byKey.set(record.name, record); });
+      memory.forEach(function (record, key) { byKey.set(key, record); });
+      return Array.from(byKey.values()).sort(byName);
+    });
+  }
+
+  function allRecords(objectStore) {
+    var records = [];
+    objectStore.openCursor().onsuccess = function (event) {
+      var cursor = event.target.result;
+      if (!cursor) return;
+      records.push(cursor.value);
+      cursor.continue();
+    };
+    return records;
   }
 
   // Every kept file.
-  store.list = function () { return allByName(FILES, store.memory); };
+  store.list = function () { return withMemory(FILES, store.memory, allRecords); };
+
+  // How many files are kept, without reading them.
+  store.count = function () {
+    return withMemory(FILES, store.memory, function (objectStore) {
+      var names = [];
+      objectStore.getAllKeys().onsuccess = function (event) {
+        event.target.result.forEach(function (key) { names.push({ name: key }); });
+      };
+      return names;
+    }).then(function (names) { return names.length; });
+  };
 
   // The files still to send.
-  store.waiting = function () { return allByName(OUTBOX, store.memoryOutbox); };
+  store.waiting = function () { return withMemory(OUTBOX, store.memoryOutbox, allRecords); };
 
   // The class folder stored `entry` as `storedAs`: it leaves the queue, and
   // the kept file is marked sent, unless a newer save came meanwhile.
@@ -229,7 +312,7 @@ export function makeStore(legacyDb) {
       file.storedAs = storedAs;
       return true;
     }
-    if (!store.db) {
+    if (!store.db || entry.unkept) {
       var queued = store.memoryOutbox.get(entry.name);
       if (queued && queued.version === entry.version) store.memoryOutbox.delete(entry.name);
       mark(store.memory.get(fileName));

@@ -9,8 +9,8 @@ var catalogues = {
     'Remove the files sent to the class folder': 'Sınıf klasörüne gönderilen dosyaları kaldır',
     'Class report': 'Sınıf raporu',
     'Download all': 'Tümünü indir',
-    'Tap the screen for a key; where the lesson wants letters, a tap opens the keyboard. Teacher: hold a finger on the top right corner of the screen for 3 seconds to stop the lesson (F10).':
-      'Bir tuş için ekrana dokunun; ders harf istediğinde bir dokunuş klavyeyi açar. Öğretmen: dersi durdurmak için (F10) parmağınızı ekranın sağ üst köşesinde 3 saniye tutun.',
+    'Tap the screen for a key; where the lesson wants letters, a tap opens the keyboard. Teacher: hold a finger on the top right corner of the screen for 3 seconds to stop the lesson (F10); while a line is being typed, it stops at the next Enter.':
+      'Bir tuş için ekrana dokunun; ders harf istediğinde bir dokunuş klavyeyi açar. Öğretmen: dersi durdurmak için (F10) parmağınızı ekranın sağ üst köşesinde 3 saniye tutun; bir satır yazılırken ders bir sonraki Enter ile durur.',
     'Keys for the lesson': 'Dersin tuşları',
     'Lesson screen': 'Ders ekranı',
     'The lesson has ended.': 'Ders bitti.',
@@ -33,14 +33,12 @@ var catalogues = {
       'Burada kaydedilen her puan dosyası sınıf klasörüne de gönderilir.',
     'Sending {1} to the class folder…': '{1} sınıf klasörüne gönderiliyor…',
     '{1} has reached the class folder.': '{1} sınıf klasörüne ulaştı.',
-    '{1} waits to be sent to the class folder: {2}. It is kept in this browser.':
-      '{1} sınıf klasörüne gönderilmeyi bekliyor: {2}. Bu tarayıcıda saklanıyor.',
-    '{1} waits to be sent to the class folder: {2}. It is kept in this browser ({3} files wait).':
-      '{1} sınıf klasörüne gönderilmeyi bekliyor: {2}. Bu tarayıcıda saklanıyor ({3} dosya bekliyor).',
-    '{1} was refused by the class folder ({2}). It is kept in this browser.':
-      '{1} sınıf klasörü tarafından reddedildi ({2}). Bu tarayıcıda saklanıyor.',
-    '{1} was refused by the class folder ({2}). It is kept in this browser ({3} files wait).':
-      '{1} sınıf klasörü tarafından reddedildi ({2}). Bu tarayıcıda saklanıyor ({3} dosya bekliyor).',
+    '{1} waits to be sent to the class folder: {2}.': '{1} sınıf klasörüne gönderilmeyi bekliyor: {2}.',
+    '{1} was refused by the class folder ({2}).': '{1} sınıf klasörü tarafından reddedildi ({2}).',
+    ' It is kept in this browser.': ' Bu tarayıcıda saklanıyor.',
+    ' It is kept in this browser ({1} files wait).': ' Bu tarayıcıda saklanıyor ({1} dosya bekliyor).',
+    ' This browser could not keep it: download it now.': ' Bu tarayıcı onu saklayamadı: hemen indirin.',
+    ' This browser could not keep it.': ' Bu tarayıcı onu saklayamadı.',
     'login needed: the class folder asks for one ({1}), and stations send without one':
       'giriş gerekli: sınıf klasörü giriş istiyor ({1}), istasyonlar ise girişsiz gönderir',
     'the server sent it elsewhere (a redirect), so it was not stored':

@@ -73,6 +73,23 @@ struct ShownText {
     int spotLength = 0;  // cells: 1 for the entry mark, the label's length for a choice
 };
 
+// The lesson as a host may see it while the program waits: a host that can be closed
+// or dropped with no close request ever reaching the program (a page the browser
+// hides or discards) keeps the lesson so far through it. Neither call waits or
+// changes what the lesson does next.
+class LessonKeeper {
+public:
+    // True from the completed login while answers of the lesson are in no save.
+    virtual bool unsavedAnswers() = 0;
+    // The score file a close would save now, as `name` and `bytes`; false when there
+    // is nothing to keep, or nothing changed since the last save or the last file
+    // handed out here. The lesson's own saves go on as if none was handed out.
+    virtual bool lessonSoFar(std::string& name, std::string& bytes) = 0;
+
+protected:
+    ~LessonKeeper() = default;
+};
+
 class Platform {
 public:
     virtual ~Platform() = default;
@@ -99,6 +116,8 @@ public:
     // True once the display has gone (the window system ended, the window was killed):
     // nothing shown is seen any more, and closeRequested() stays true.
     virtual bool displayLost() { return false; }
+    // The lesson a host that may vanish keeps (nullptr: none any more); others ignore it.
+    virtual void offerKeeper(LessonKeeper*) {}
     // Queues a square-wave tone behind any still sounding; returns at once.
     virtual void queueTone(double toneHz, Ticks durationTicks) = 0;
     // Returns when every queued tone has finished.

@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "lesson/login.h"
 #include "records/score_format.h"
 
 namespace zafirek {
@@ -78,13 +79,21 @@ std::string recordedContent(const LessonState& state) {
     return content;
 }
 
+void appendNameAndSection(HeaderEntries& header, const Player& player) {
+    header.namesAndSections += player.loginName + player.section;
+}
+
+void appendOverallScore(HeaderEntries& header, const Player& player) {
+    header.overallScores += std::string(score_format::kScoreMarker) + player.loginName +
+                            std::string(score_format::kScoreSeparator) + numberText(player.score);
+}
+
 void appendPlayerEntries(HeaderEntries& header, const LessonState& state, Console& console, int k) {
     const Player& player = state.roster[k];
     console.stepBoundary();
-    header.namesAndSections += player.loginName + player.section;
+    appendNameAndSection(header, player);
     console.stepBoundary();
-    header.overallScores += std::string(score_format::kScoreMarker) + player.loginName +
-                            std::string(score_format::kScoreSeparator) + numberText(player.score);
+    appendOverallScore(header, player);
 }
 
 // Builds the file and puts it on disk in one platform call. No key is read
@@ -144,6 +153,27 @@ void saveBeforeClosing(LessonState& state, Console& console) {
     if (const int errorNumber = writeScoreFile(state, header, console); errorNumber != 0) {
         console.fatalError(errorNumber, FailSite::SaveScores);
     }
+}
+
+bool unsavedAnswers(const LessonState& state) {
+    return loginDone(state) && recordedContent(state) != state.contentOfLastSave;
+}
+
+bool lessonSoFar(LessonState& state, const LocalTime& now, std::string& name, std::string& bytes) {
+    if (!unsavedAnswers(state)) return false;
+    std::string content = recordedContent(state);
+    if (content == state.contentOfLastKeep) return false;
+    // The header as a close would leave it; the lesson's own accumulators stay,
+    // so that its next save adds its entries once.
+    HeaderEntries header{state.namesAndSections, state.overallScores};
+    for (int k = 1; k <= state.playerCount; ++k) {
+        appendNameAndSection(header, state.roster[k]);
+        appendOverallScore(header, state.roster[k]);
+    }
+    name = diskFileName(state);
+    bytes = fileBytes(state, header, dateText(now), timeText(now));
+    state.contentOfLastKeep = std::move(content);
+    return true;
 }
 
 }  // namespace zafirek

@@ -16,4 +16,12 @@ std::string scoreFileName(const LessonState& state);
 // has logged in and something changed since the last save of this run.
 void saveBeforeClosing(LessonState& state, Console& console);
 
+// For a host that may lose the program without a close request. True from the
+// completed login while the lesson holds answers that no save of this run holds.
+bool unsavedAnswers(const LessonState& state);
+// The file a close would save at `now`, built without a step boundary or a wait;
+// the lesson's accumulators stay as they are. False when unsavedAnswers() is
+// false or nothing changed since the last file handed out.
+bool lessonSoFar(LessonState& state, const LocalTime& now, std::string& name, std::string& bytes);
+
 }  // namespace zafirek

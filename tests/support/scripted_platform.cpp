@@ -52,6 +52,22 @@ void ScriptedPlatform::closeAt(Ticks at) { schedule({at, true, {}}); }
 
 void ScriptedPlatform::loseDisplayAt(Ticks at) { schedule({at, true, {}, true}); }
 
+void ScriptedPlatform::keepAt(Ticks at) {
+    keepTicks_.insert(std::upper_bound(keepTicks_.begin(), keepTicks_.end(), at), at);
+}
+
+void ScriptedPlatform::askKeeper() {
+    while (!keepTicks_.empty() && keepTicks_.front() <= now_) {
+        keepTicks_.pop_front();
+        if (keeper_ == nullptr) continue;
+        RecordedKeep keep;
+        keep.at = now_;
+        keep.unsavedAnswers = keeper_->unsavedAnswers();
+        keep.handedOut = keeper_->lessonSoFar(keep.name, keep.bytes);
+        keeps_.push_back(std::move(keep));
+    }
+}
+
 void ScriptedPlatform::failSaves(int osError, int count) {
     failSaveError_ = osError;
     failSaveCount_ = count;
@@ -102,7 +118,8 @@ bool ScriptedPlatform::takeKey(std::string& keyText) {
 void ScriptedPlatform::waitUntil(Ticks deadline) {
     if (!events_.empty() && events_.front().at <= now_) return;  // something is waiting
     const Ticks next = events_.empty() ? kNoDeadline : events_.front().at;
-    const Ticks target = std::min(deadline, next);
+    const Ticks nextKeep = keepTicks_.empty() ? kNoDeadline : keepTicks_.front();
+    const Ticks target = std::min({deadline, next, nextKeep});
     if (target == kNoDeadline) {
         throw ScriptExhausted("the program waits for a key at tick " + std::to_string(now_) +
                               " and the script has none left");
@@ -117,6 +134,7 @@ void ScriptedPlatform::waitUntil(Ticks deadline) {
                               std::to_string(tickLimit_));
     }
     now_ = std::max(now_, target);
+    askKeeper();
 }
 
 void ScriptedPlatform::queueTone(double toneHz, Ticks durationTicks) {

@@ -38,6 +38,15 @@ struct RecordedSpot {
     bool operator==(const RecordedSpot&) const = default;
 };
 
+// What the host saw when it asked the lesson at a tick scripted with keepAt.
+struct RecordedKeep {
+    Ticks at = 0;
+    bool unsavedAnswers = false;
+    bool handedOut = false;  // lessonSoFar gave a file
+    std::string name;
+    std::string bytes;
+};
+
 struct RecordedTone {
     Ticks startTick = 0;
     double toneHz = 0;
@@ -61,6 +70,9 @@ public:
     void closeAt(Ticks at);
     // The display goes away at tick `at` (the X server ended): a close request that stays.
     void loseDisplayAt(Ticks at);
+    // At tick `at` the program, waiting, is asked for the lesson so far, as a page
+    // asks when it is hidden; nothing is asked while no keeper is offered.
+    void keepAt(Ticks at);
     // Waiting past this tick throws ScriptExhausted (default: 10^10).
     void setTickLimit(Ticks limit) { tickLimit_ = limit; }
     // With no scripted event left, waiting this many ticks past the last one
@@ -82,6 +94,8 @@ public:
     // --- what happened ------------------------------------------------------
     const std::vector<RecordedTone>& tones() const { return tones_; }
     const std::vector<RecordedSave>& saves() const { return saves_; }
+    const std::vector<RecordedKeep>& keeps() const { return keeps_; }
+    LessonKeeper* keeper() const { return keeper_; }
     const std::string& directory() const { return directory_; }
     // Bytes of a file in the directory; "" when it does not exist.
     std::string fileBytes(const std::string& name) const;
@@ -107,6 +121,7 @@ public:
     bool closeRequested() override;
     void forgetCloseRequest() override;
     bool displayLost() override { return displayLost_; }
+    void offerKeeper(LessonKeeper* keeper) override { keeper_ = keeper; }
     void queueTone(double toneHz, Ticks durationTicks) override;
     void waitTonesDone() override;
     LocalTime localTime() override { return clock_; }
@@ -123,6 +138,7 @@ private:
         bool displayLost = false;  // a close event: the display has gone
     };
     void schedule(Event event);
+    void askKeeper();
 
     Ticks now_ = 0;
     InputKind inputKind_ = InputKind::None;
@@ -141,6 +157,9 @@ private:
     Ticks saveTicks_ = 0;
     std::function<void(ScriptedPlatform&)> onSaveStart_;
     std::vector<RecordedSave> saves_;
+    std::deque<Ticks> keepTicks_;  // sorted
+    std::vector<RecordedKeep> keeps_;
+    LessonKeeper* keeper_ = nullptr;
     std::vector<std::string> programsRun_;
     int presentCount_ = 0;
     Pixels lastPresented_{};

@@ -22,7 +22,9 @@ mergeInto(LibraryManager.library, {
     unlockAudio: function () {
       if (ZafirekHost.audio) {
         // A resume refused for want of a gesture is tried again from this key.
-        if (ZafirekHost.lastTone && ZafirekHost.audio.state === 'suspended') ZafirekHost.audioCall('resume');
+        if ((ZafirekHost.lastTone || ZafirekHost.tonesWaiting > 0) && ZafirekHost.audio.state === 'suspended') {
+          ZafirekHost.audioCall('resume');
+        }
         return;
       }
       try {
@@ -36,13 +38,62 @@ mergeInto(LibraryManager.library, {
       if (!ZafirekHost.lastTone) ZafirekHost.audioCall('suspend');
     },
 
-    // suspend or resume; a refusal leaves the context as it is.
-    audioCall: function (method) {
-      try {
-        var done = ZafirekHost.audio[method]();
-        if (done && done.catch) done.catch(function () {});
-      } catch (e) { /* as it was */ }
+    resting: false,      // a suspend was asked for and no resume since
+    tonesWaiting: 0,     // tones queued until the context runs
+    toneQueue: null,     // the last of them, a promise
+
+    // Resolves once `audio` runs (a resume may wait for the next gesture).
+    running: function (audio) {
+      if (audio.state === 'running') return Promise.resolve();
+      return new Promise(function (resolve) {
+        var check = function () {
+          if (audio.state !== 'running') return;
+          audio.removeEventListener('statechange', check);
+          resolve();
+        };
+        audio.addEventListener('statechange', check);
+      });
     },
+
+    // The tone on the clock it plays on. The audio thread renders ahead of
+    // currentTime by up to two of its buffers (baseLatency each): a start
+    // scheduled for "now" would begin late and be cut short at its stop.
+    scheduleTone: function (audio, toneHz, durationSeconds) {
+      var ahead = 2 * (audio.baseLatency || 0.01) + 128 / audio.sampleRate;
+      var start = Math.max(audio.currentTime + ahead, ZafirekHost.toneEndSeconds);
+      var oscillator = audio.createOscillator();
+      var gain = audio.createGain();
+      oscillator.type = 'square';
+      oscillator.frequency.value = toneHz;
+      gain.gain.value = 0.08;  // a square wave at full scale is painful in headphones
+      oscillator.connect(gain);
+      gain.connect(audio.destination);
+      oscillator.onended = function () {
+        if (ZafirekHost.lastTone !== oscillator || ZafirekHost.tonesWaiting > 0) return;  // another tone follows
+        ZafirekHost.lastTone = null;
+        ZafirekHost.audioCall('suspend');
+      };
+      oscillator.start(start);
+      oscillator.stop(start + durationSeconds);
+      ZafirekHost.toneEndSeconds = start + durationSeconds;
+      ZafirekHost.lastTone = oscillator;
+    },
+
+    // suspend or resume; a refusal leaves the context as it is. Resolves
+    // when done, rejects when refused.
+    audioCall: function (method) {
+      ZafirekHost.resting = method === 'suspend';
+      var done;
+      try {
+        done = Promise.resolve(ZafirekHost.audio[method]());
+      } catch (e) {
+        done = Promise.reject(e);
+      }
+      done.catch(function () {});
+      return done;
+    },
+
+    saving: false,  // a save of the lesson is on its way to the store
 
     storageError: function (error) {
       var name = error && (error.name || (error.target && error.target.error && error.target.error.name));
@@ -85,26 +136,22 @@ mergeInto(LibraryManager.library, {
   zafirek_tone: function (toneHz, durationSeconds) {
     var audio = ZafirekHost.audio;
     if (!audio) return;  // before the first key: silent
-    // Refused only where the browser wants a fresh gesture; the next key brings one.
-    if (audio.state !== 'running') ZafirekHost.audioCall('resume');
-    // A resting context's clock stands still, so the tone starts when the sound does.
-    var start = Math.max(audio.currentTime, ZafirekHost.toneEndSeconds);
-    var oscillator = audio.createOscillator();
-    var gain = audio.createGain();
-    oscillator.type = 'square';
-    oscillator.frequency.value = toneHz;
-    gain.gain.value = 0.08;  // a square wave at full scale is painful in headphones
-    oscillator.connect(gain);
-    gain.connect(audio.destination);
-    oscillator.onended = function () {
-      if (ZafirekHost.lastTone !== oscillator) return;  // another tone follows
-      ZafirekHost.lastTone = null;
-      ZafirekHost.audioCall('suspend');
-    };
-    oscillator.start(start);
-    oscillator.stop(start + durationSeconds);
-    ZafirekHost.toneEndSeconds = start + durationSeconds;
-    ZafirekHost.lastTone = oscillator;
+    var play = function () { ZafirekHost.scheduleTone(audio, toneHz, durationSeconds); };
+    if (audio.state === 'running' && !ZafirekHost.resting && ZafirekHost.tonesWaiting === 0) {
+      play();
+      return;
+    }
+    // A resting context's clock tells nothing of when the sound will start:
+    // the tone is scheduled once it runs. Refused only where the browser
+    // wants a fresh gesture; the next key brings one. Tones keep their order.
+    ZafirekHost.tonesWaiting++;
+    var resumed = ZafirekHost.audioCall('resume');
+    ZafirekHost.toneQueue = (ZafirekHost.toneQueue || Promise.resolve()).then(function () {
+      return resumed.then(null, function () { return ZafirekHost.running(audio); });
+    }).then(function () {
+      ZafirekHost.tonesWaiting--;
+      play();
+    });
   },
 
   zafirek_wake__deps: ['$ZafirekHost'],
@@ -153,6 +200,16 @@ mergeInto(LibraryManager.library, {
         forget: function (name) {
           try { FS.unlink(dir + '/' + name); } catch (e) { /* not in this tab's memory */ }
         },
+        // The lesson so far to the page's keep, at once, while the program
+        // waits; false when there was nothing new. A save on its way holds
+        // it all already.
+        keepLesson: function () {
+          return !ZafirekHost.saving && _zafirek_keep_lesson() !== 0;
+        },
+        // True while closing the page would lose answers.
+        unsavedAnswers: function () {
+          return _zafirek_unsaved_answers() !== 0;
+        },
 #if SINGLE_FILE
         // The single-file page carries the report's module within itself.
         report: ZafirekReportModule,
@@ -176,10 +233,17 @@ mergeInto(LibraryManager.library, {
         wakeUp({{{ cDefine('EIO') }}});
         return;
       }
+      ZafirekHost.saving = true;
       ZafirekPage.keep(name, bytes).then(function (error) {
+        ZafirekHost.saving = false;
         wakeUp(error ? ZafirekHost.storageError(error) : 0);
       });
     });
+  },
+
+  // The lesson so far, handed over by zafirek_keep_lesson: kept as a save is.
+  zafirek_kept: function (namePointer, bytesPointer, size) {
+    ZafirekPage.keep(UTF8ToString(namePointer), HEAPU8.slice(bytesPointer, bytesPointer + size));
   },
 
   // The page's own keys (taps, the device keyboard's text, the teacher's

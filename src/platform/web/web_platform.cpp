@@ -40,6 +40,7 @@ void zafirek_touch_start();
 void zafirek_offline_start();
 void zafirek_expect_input(int kind);
 int zafirek_focus_on_page();  // 1 while the focus is on a control of the page's own
+void zafirek_kept(const char* name, const char* bytes, std::size_t size);
 }
 
 namespace zafirek {
@@ -80,7 +81,7 @@ std::string pageFor(const std::string& name) {
 }
 
 class WebPlatform;
-WebPlatform* pageKeyTarget = nullptr;  // the platform that takes the page's own keys
+WebPlatform* pageKeyTarget = nullptr;  // the platform the page's own calls reach
 
 class WebPlatform final : public Platform {
 public:
@@ -145,6 +146,24 @@ public:
     }
 
     bool closeRequested() override { return false; }
+
+    // The page may go at any moment without a close request: it keeps the
+    // lesson so far whenever it is hidden, and asks before closing while
+    // answers would be lost.
+    void offerKeeper(LessonKeeper* keeper) override { keeper_ = keeper; }
+
+    // Called by the page while the program waits; hands it the file at once,
+    // so that it reaches the store before the browser lets the page go.
+    bool keepLesson() {
+        if (keeper_ == nullptr) return false;
+        std::string name;
+        std::string bytes;
+        if (!keeper_->lessonSoFar(name, bytes)) return false;
+        zafirek_kept(name.c_str(), bytes.data(), bytes.size());
+        return true;
+    }
+
+    bool unsavedAnswers() { return keeper_ != nullptr && keeper_->unsavedAnswers(); }
 
     void queueTone(double toneHz, Ticks durationTicks) override {
         zafirek_tone(toneHz, static_cast<double>(durationTicks) / kTicksPerSecond);
@@ -225,6 +244,7 @@ private:
     std::string rows_;
     std::deque<std::string> keys_;
     Ticks tonesEnd_ = 0;
+    LessonKeeper* keeper_ = nullptr;
 };
 
 }  // namespace
@@ -244,4 +264,13 @@ void showProgramEnded() { zafirek_show_ended(); }
 // `key` (UTF-8) is a KeyboardEvent.key: one character or a key name.
 extern "C" EMSCRIPTEN_KEEPALIVE int zafirek_page_key(const char* key) {
     return zafirek::pageKeyTarget != nullptr && zafirek::pageKeyTarget->pageKey(key) ? 1 : 0;
+}
+
+// The lesson so far to the page (zafirek_kept); 0 when there was nothing new to keep.
+extern "C" EMSCRIPTEN_KEEPALIVE int zafirek_keep_lesson() {
+    return zafirek::pageKeyTarget != nullptr && zafirek::pageKeyTarget->keepLesson() ? 1 : 0;
+}
+// 1 while closing the page would lose answers of the lesson.
+extern "C" EMSCRIPTEN_KEEPALIVE int zafirek_unsaved_answers() {
+    return zafirek::pageKeyTarget != nullptr && zafirek::pageKeyTarget->unsavedAnswers() ? 1 : 0;
 }

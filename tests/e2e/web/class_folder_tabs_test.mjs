@@ -2,7 +2,7 @@
 // same moment, twenty times over: no tab deletes or rewinds the other's
 // files, in the browser or in the class folder.
 import assert from 'node:assert/strict';
-import { WAIT_MS, launch, options, runChecks, screenHas, waitForScreen } from './lib.mjs';
+import { WAIT_MS, keptNames, launch, options, runChecks, screenHas, waitForScreen } from './lib.mjs';
 import { classFolderServer, requireServer } from './class_server.mjs';
 import { browserRecords, fileNameOf, nextStudent, saveStudent, until } from './class_folder_lib.mjs';
 
@@ -47,7 +47,8 @@ try {
       await until(async () => Object.keys((await browserRecords(tabs[0])).outbox).length === 0, 'nothing left to send');
       // Each tab lists them all, the other tab's included.
       for (const page of tabs) {
-        await page.waitForFunction((n) => document.querySelectorAll('#score-list li').length === n, expected.length, { timeout: WAIT_MS });
+        await page.waitForFunction((n) => document.getElementById('kept-count').textContent.startsWith(`${n} `), expected.length, { timeout: WAIT_MS });
+        assert.deepEqual(await keptNames(page), [...expected].sort());
       }
     }],
   ]);

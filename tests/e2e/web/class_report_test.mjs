@@ -4,7 +4,7 @@
 // reader compiled with the page.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
-import { launch, options, runChecks, screenHas, serve, waitForScreen } from './lib.mjs';
+import { keptNames, launch, options, runChecks, screenHas, serve, waitForScreen } from './lib.mjs';
 import { turkishKeyboard, typeLine } from './keyboard.mjs';
 
 const opts = options();
@@ -55,7 +55,7 @@ try {
     ['the lesson page goes on as before', async () => {
       await typeLine(page, '4');
       await waitForScreen(page, tool, screenHas('YOUR CHOICE: ?'), "the teacher's menu again");
-      const links = await page.$$eval('#score-list a', (list) => list.map((a) => a.textContent));
+      const links = await keptNames(page);
       assert.deepEqual(links, ['!AAYSE.ZF2']);
     }],
   ]);

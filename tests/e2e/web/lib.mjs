@@ -152,6 +152,17 @@ export async function waitForScreen(page, tool, predicate, what, timeoutMs = WAI
   }
 }
 
+// The names in the panel's list of kept files, once opened (it is folded
+// until then, and made only when opened) and filled.
+export async function keptNames(page) {
+  await page.evaluate(() => { document.getElementById('kept').open = true; });
+  await page.waitForFunction(() => {
+    const count = parseInt(document.getElementById('kept-count').textContent, 10) || 0;
+    return document.querySelectorAll('#score-list li').length === count;
+  }, null, { timeout: WAIT_MS });
+  return page.$$eval('#score-list a', (links) => links.map((a) => a.textContent));
+}
+
 export const screenHas = (text) => (rows) => rows.some((row) => row.includes(text));
 
 // Runs the named checks in order, reporting each; exits non-zero on a failure.

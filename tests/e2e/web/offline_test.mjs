@@ -10,7 +10,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { gzipSync } from 'node:zlib';
-import { WAIT_MS, launch, options, runChecks, screenHas, serve, waitForScreen } from './lib.mjs';
+import { WAIT_MS, keptNames, launch, options, runChecks, screenHas, serve, waitForScreen } from './lib.mjs';
 import { typeLine } from './keyboard.mjs';
 import { stepShown } from './steps.mjs';
 import { buildOf, makeNextBuild, running } from './next_build.mjs';
@@ -141,7 +141,7 @@ try {
       await page.reload();
       await waitForScreen(page, tool, title, 'the title screen of the new version offline');
       assert.equal(await marker(), 'next', 'offline the new version is the one kept');
-      assert.deepEqual(await page.$$eval('#score-list a', (links) => links.map((a) => a.textContent)), ['!COFFLI.ZF2']);
+      assert.deepEqual(await keptNames(page), ['!COFFLI.ZF2']);
       await browser.context.setOffline(false);
     }],
 

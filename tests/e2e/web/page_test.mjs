@@ -6,7 +6,7 @@ import { readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import {
-  WAIT_MS, canvasIndices, launch, options, runChecks, screenHas, screenRows, serve, waitForScreen,
+  WAIT_MS, canvasIndices, keptNames, launch, options, runChecks, screenHas, screenRows, serve, waitForScreen,
 } from './lib.mjs';
 import { afterNextSave } from './class_folder_lib.mjs';
 import { typeLine } from './keyboard.mjs';
@@ -83,9 +83,7 @@ async function stopLesson() {
   await waitForScreen(page, tool, teacherMenu, "the teacher's menu");
 }
 
-async function scoreLinks() {
-  return page.$$eval('#score-list a', (links) => links.map((a) => a.textContent));
-}
+const scoreLinks = () => keptNames(page);
 
 async function download(selector) {
   const [file] = await Promise.all([page.waitForEvent('download'), page.click(selector)]);
@@ -189,7 +187,8 @@ await runChecks([
     await page.keyboard.press('Enter');
     await page.waitForFunction(() => window.oscillatorLog.length === 3, null, { timeout: 10_000 });
     const third = (await page.evaluate(() => window.oscillatorLog))[2];
-    assert.ok(Math.abs(third.start - third.queuedAt) < 1e-6, `the beep waits ${third.start - third.queuedAt} s behind silence`);
+    // Only as far ahead as the audio thread renders (two of its buffers).
+    assert.ok(third.start - third.queuedAt < 0.05, `the beep waits ${third.start - third.queuedAt} s behind silence`);
     assert.ok(Math.abs(third.stop - third.start - 0.247) < 1e-6, `length ${third.stop - third.start}`);
     assert.ok(Math.abs(third.hz - 1193182 / 1492) < 0.01, `pitch ${third.hz}`);
     await restsAfter(third.stop, 'the beep after the silence did not play out, or the sound went on');
@@ -229,8 +228,7 @@ await runChecks([
     browser = await launch({ userDataDir: profile });
     await openPage();
     await waitForScreen(page, tool, title, 'the title screen in a new browser');
-    assert.deepEqual(await scoreLinks(), [savedName]);
-    await page.click('#kept-count');  // the list is folded until opened
+    assert.deepEqual(await scoreLinks(), [savedName]);  // the list is folded until opened
     const { name, bytes } = await download('#score-list a');
     assert.equal(name, savedName);
     assert.ok(bytes.equals(savedBytes), 'the same bytes as when saved');
@@ -239,7 +237,7 @@ await runChecks([
   ['a second student gets a second file; saving again replaces it', async () => {
     await login('AB', 'OPA');
     await stopLesson();
-    await page.waitForFunction(() => document.querySelectorAll('#score-list a').length === 2, null, { timeout: WAIT_MS });
+    await page.waitForFunction(() => document.getElementById('kept-count').textContent.startsWith('2 '), null, { timeout: WAIT_MS });
     assert.deepEqual(await scoreLinks(), ['!AAB.ZF2', savedName].sort());
     await afterNextSave(page, () => typeLine(page, '4'));
     const second = await download('#saved-link');

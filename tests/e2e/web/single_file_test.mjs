@@ -5,7 +5,7 @@ import { copyFileSync, mkdtempSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
-import { WAIT_MS, launch, options, runChecks, screenHas, waitForScreen } from './lib.mjs';
+import { WAIT_MS, keptNames, launch, options, runChecks, screenHas, waitForScreen } from './lib.mjs';
 import { typeLine } from './keyboard.mjs';
 import { stepShown } from './steps.mjs';
 
@@ -38,7 +38,7 @@ await runChecks([
     assert.equal(await page.textContent('#saved-link'), '!.ZF2');
     await page.reload();
     await waitForScreen(page, tool, title, 'the title screen after a reload');
-    assert.deepEqual(await page.$$eval('#score-list a', (links) => links.map((a) => a.textContent)), ['!.ZF2']);
+    assert.deepEqual(await keptNames(page), ['!.ZF2']);
   }],
 
   ['choice 2 opens NAVIKOR.html beside it', async () => {

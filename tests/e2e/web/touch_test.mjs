@@ -228,34 +228,48 @@ async function fit(page) {
       view: { left: view.offsetLeft, top: view.offsetTop, width: view.width, height: view.height },
       help: help.hidden || getComputedStyle(help).visibility === 'hidden' ? null : { top: helpBox.top, bottom: helpBox.bottom, height: helpBox.height },
       ratio: window.devicePixelRatio * view.scale,
+      dpr: window.devicePixelRatio,
+      typing: document.activeElement && document.activeElement.id === 'keys',
+      part: document.getElementById('screen').dataset.part || '',
     };
   });
 }
 
-// The canvas whole inside the visual viewport, clear of the help line, at a
-// whole-number scale of device pixels that is the largest that fits.
+// The canvas at a whole device pixel and a whole-number scale of device
+// pixels, every pixel of one size: whole inside the visual viewport, clear of
+// the help line, at the largest scale that fits. While a line is typed the
+// text is never under a CSS pixel a pixel (8 CSS px a letter): where the whole
+// screen cannot be that large, its lower part, with the entries, fills the
+// viewport's width at that size, down to the viewport's bottom.
 async function assertFits(page, what) {
   await page.waitForFunction(() => new Promise((resolve) => requestAnimationFrame(() => resolve(true))));
   const f = await fit(page);
   const { box, view } = f;
   const within = 0.51;
   const room = view.height - (f.help ? f.help.height : 0);
-  assert.ok(box.left >= view.left - within && box.right <= view.left + view.width + within &&
-    box.top >= view.top - within && box.bottom <= view.top + room + within, `${what}: ${JSON.stringify(f)}`);
-  if (f.help) assert.ok(f.help.top >= box.bottom - within && f.help.bottom <= view.top + view.height + within, `${what}, help line: ${JSON.stringify(f)}`);
-  // A whole number of device pixels, the largest that fits and leaves the
-  // side panel two lines above or a column beside it, unless that would
-  // leave less than three quarters of what fits: then all of it.
   const scale = box.width * f.ratio / 320;
-  const fits = Math.min(view.width * f.ratio / 320, room * f.ratio / 200);
-  let whole = Math.floor(fits + 1e-9);
-  while (whole > 1 && room - 200 * whole / f.ratio < 88 && view.width - 320 * whole / f.ratio < 316) whole--;
-  if (whole >= 0.75 * fits) {
-    assert.ok(Math.abs(scale - whole) < 0.01, `${what}: scale ${scale} where ${fits} fits`);
-  } else {
-    assert.ok(Math.abs(scale - fits) < 0.01, `${what}: scale ${scale} where ${fits} fits`);
-  }
+  // Layout keeps positions in 64ths of a CSS pixel.
+  const devicePixel = (cssPx) => Math.abs(cssPx * f.ratio - Math.round(cssPx * f.ratio)) < f.ratio / 128 + 0.01;
+  assert.ok(Math.abs(scale - Math.round(scale)) < 0.01, `${what}: scale ${scale} is not whole`);
+  assert.ok(devicePixel(box.left - view.left) && devicePixel(box.top - view.top), `${what}: not at a whole device pixel: ${JSON.stringify(f)}`);
   assert.ok(Math.abs(box.height / box.width - 200 / 320) < 0.01, `${what}: the shape ${box.width}x${box.height}`);
+  const fits = Math.min(view.width * f.ratio / 320, room * f.ratio / 200);
+  let whole = Math.max(1, Math.floor(fits + 1e-9));
+  while (whole > 1 && room - 200 * whole / f.ratio < 88 && view.width - 320 * whole / f.ratio < 316) whole--;
+  const legible = Math.ceil(f.dpr - 1e-9);  // a CSS pixel a pixel as seen, zoomed or not
+  if (f.typing && whole < legible && 320 * legible / f.ratio <= view.width + within) {
+    assert.equal(f.part, 'lower', `${what}: ${JSON.stringify(f)}`);
+    assert.ok(Math.abs(scale - legible) < 0.01, `${what}: scale ${scale} where ${legible} is legible`);
+    assert.ok(Math.abs(box.bottom - (view.top + view.height)) <= within && box.left >= view.left - within &&
+      box.right <= view.left + view.width + within, `${what}: the lower part not at the bottom: ${JSON.stringify(f)}`);
+  } else {
+    assert.equal(f.part, '', `${what}: ${JSON.stringify(f)}`);
+    assert.ok(box.left >= view.left - within && box.right <= view.left + view.width + within &&
+      box.top >= view.top - within && box.bottom <= view.top + room + within, `${what}: ${JSON.stringify(f)}`);
+    if (f.help) assert.ok(f.help.top >= box.bottom - within && f.help.bottom <= view.top + view.height + within, `${what}, help line: ${JSON.stringify(f)}`);
+    assert.ok(Math.abs(scale - whole) < 0.01, `${what}: scale ${scale} where ${fits} fits`);
+  }
+  if (f.typing) assert.ok(8 * scale / f.dpr >= 8 - 0.01, `${what}: letters ${8 * scale / f.dpr} CSS px high, as seen, while typing`);
 }
 
 const server = await serve([opts['page-dir']]);
@@ -296,6 +310,7 @@ await runChecks([
       const landscape = { width: portrait.height, height: portrait.width };
       assert.equal(await page.locator('#help').isVisible(), true, 'the help line shows on a touch screen');
       assert.match(await page.textContent('#help'), /hold a finger on the top right corner of the screen for 3 seconds/);
+      assert.match(await page.textContent('#help'), /while a line is being typed, it stops at the next Enter/);
       await assertFits(page, 'portrait');
       const input = await touchInput(page);
 
