@@ -5,36 +5,55 @@
 #include <algorithm>
 #include <cstdio>
 #include <set>
+#include <stdexcept>
 
 #include "language/language.h"
 #include "pc/codepage857.h"
 #include "pc/utf8.h"
 #include "report/packed_verbs.h"
+#include "report/student_rows.h"
 
 namespace zafirek {
-namespace {
-
-// A name's sorting key: letters without regard to case, each Turkish letter
-// right after its plain one (C, Ç, D ... I, İ/ı, J ...), as a class list runs.
-void appendCollationKey(std::string& key, std::string_view text) {
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        const char plain = pc::plainLetter(byte);
-        char base = plain != 0 ? plain : c;
-        if (base >= 'a' && base <= 'z') base = static_cast<char>(base - 'a' + 'A');
-        key += base;
-        key += plain != 0 ? '\x01' : '\0';
-    }
-}
-
-}  // namespace
-
 ClassReport::ClassReport(bool keepDetail)
     : ownDetails_(keepDetail ? std::make_unique<MemoryDetailStore>() : nullptr),
       details_(ownDetails_.get()),
       verbs_(listedVerbs().size()) {}
 
-ClassReport::ClassReport(DetailStore& details) : details_(&details), verbs_(listedVerbs().size()) {}
+ClassReport::ClassReport(DetailStore& scratch, bool keepDetail)
+    : details_(keepDetail ? &scratch : nullptr), scratch_(&scratch), verbs_(listedVerbs().size()) {}
+
+StudentRows::Iterator StudentRows::begin() const {
+    Iterator at;
+    if (report_.runs_.empty()) {
+        if (!report_.students_.empty()) {
+            at.row_ = report_.students_.data();
+            at.end_ = at.row_ + report_.students_.size();
+        }
+        return at;
+    }
+    at.merge_ = std::make_shared<RowMerge>(*report_.scratch_, report_.runs_, report_.folders_);
+    at.row_ = at.merge_->next();
+    return at;
+}
+
+StudentRows::Iterator& StudentRows::Iterator::operator++() {
+    if (merge_) {
+        row_ = merge_->next();
+    } else if (++row_ == end_) {
+        row_ = nullptr;
+    }
+    return *this;
+}
+
+std::size_t StudentRows::size() const { return report_.rowCount_; }
+
+StudentRow StudentRows::operator[](std::size_t index) const {
+    if (index >= size()) throw std::out_of_range("no such student row");
+    auto at = begin();
+    for (std::size_t i = 0; i < index && at != end(); ++i) ++at;
+    if (at == end()) throw std::out_of_range("a student row could not be read back");
+    return *at;
+}
 
 std::string ClassReport::source(const StudentRow& student) const {
     return folders_.at(student.folder) + student.fileName;
@@ -108,12 +127,25 @@ void ClassReport::add(std::string source, const ScoreFileRecord& record) {
     for (const VerbEntry& verb : record.verbs) {
         VerbTally& tally = verbs_[verb.wordNumber - 1];
         VerbToPractise practise{static_cast<std::uint8_t>(verb.wordNumber), {}};
+        const std::string& answer = listed[verb.wordNumber - 1].answer;
+        // judgedTries and rightAtFirstTry of each question, the list at hand.
+        const auto judged = [](const std::vector<Pick>& picks) {
+            int tries = 0;
+            for (const Pick& p : picks) tries += p.verdict != Verdict::Unjudged ? 1 : 0;
+            return tries;
+        };
+        const std::array<int, 3> allTries{judged(verb.spelling), judged(verb.pronunciation),
+                                          static_cast<int>(verb.attempts.size())};
+        const std::array<bool, 3> allFirst{
+            !verb.spelling.empty() && verb.spelling.front().verdict == Verdict::Right,
+            !verb.pronunciation.empty() && verb.pronunciation.front().verdict == Verdict::Right,
+            !verb.attempts.empty() && verb.attempts.front() == answer};
         for (const Question question : kQuestions) {
-            const int tries = judgedTries(verb, question);
-            if (tries == 0) continue;  // not attempted
             const int q = static_cast<int>(question);
+            const int tries = allTries[q];
+            if (tries == 0) continue;  // not attempted
             QuestionTally& t = tally.questions[q];
-            const bool first = rightAtFirstTry(verb, question);
+            const bool first = allFirst[q];
             ++t.students;
             t.firstTryRight += first ? 1 : 0;
             t.tries += tries;
@@ -130,7 +162,6 @@ void ClassReport::add(std::string source, const ScoreFileRecord& record) {
             }
         }
         // A form counts once per student, however often it was typed.
-        const std::string& answer = listed[verb.wordNumber - 1].answer;
         for (std::size_t i = 0; i < verb.attempts.size(); ++i) {
             const std::string& form = verb.attempts[i];
             if (form == answer ||
@@ -153,6 +184,17 @@ void ClassReport::add(std::string source, const ScoreFileRecord& record) {
         row.detailSize = static_cast<std::uint32_t>(packed_.size());
     }
     students_.push_back(std::move(row));
+    ++rowCount_;
+    if (scratch_ != nullptr && students_.size() >= kRowsInMemory) spillRows();
+}
+
+void ClassReport::spillRows() {
+    sortRows();
+    packedRows_.clear();
+    for (const StudentRow& row : students_) packRow(row, packedRows_);
+    runs_.push_back({scratch_->keep(packedRows_), packedRows_.size()});
+    students_.clear();
+    std::string().swap(packedRows_);
 }
 
 std::uint64_t MemoryDetailStore::keep(std::string_view bytes) {
@@ -191,7 +233,7 @@ void addToSummary(GroupSummary& group, const StudentRow& s) {
 
 std::vector<GroupSummary> ClassReport::sectionSummaries() const {
     std::vector<GroupSummary> groups;
-    for (const StudentRow& s : students_) {
+    for (const StudentRow& s : students()) {
         auto it = std::find_if(groups.begin(), groups.end(),
                                [&](const GroupSummary& g) { return g.section == s.section; });
         if (it == groups.end()) {
@@ -206,13 +248,14 @@ std::vector<GroupSummary> ClassReport::sectionSummaries() const {
 
 GroupSummary ClassReport::classSummary() const {
     GroupSummary group;
-    for (const StudentRow& s : students_) addToSummary(group, s);
+    for (const StudentRow& s : students()) addToSummary(group, s);
     return group;
 }
 
 int ClassReport::answeredNothing() const {
-    return static_cast<int>(std::count_if(students_.begin(), students_.end(),
-                                          [](const StudentRow& s) { return s.answeredNothing(); }));
+    int count = 0;
+    for (const StudentRow& s : students()) count += s.answeredNothing() ? 1 : 0;
+    return count;
 }
 
 double GroupSummary::averageScore() const {
@@ -244,6 +287,33 @@ bool GroupSummary::hardestQuestion(Question& question) const {
 }
 
 void ClassReport::finish() {
+    // A class that sent runs out sends the rest after them, to be merged.
+    if (!runs_.empty() && !students_.empty()) spillRows();
+    if (runs_.empty()) sortRows();
+    // Merged once into one run, which each walk of the rows then reads straight.
+    if (runs_.size() > 1) {
+        RowMerge merge(*scratch_, runs_, folders_);
+        RowRun merged{0, 0};
+        const auto send = [&] {
+            const std::uint64_t at = scratch_->keep(packedRows_);
+            if (merged.size == 0) merged.at = at;
+            merged.size += packedRows_.size();
+            packedRows_.clear();
+        };
+        while (const StudentRow* row = merge.next()) {
+            packRow(*row, packedRows_);
+            if (packedRows_.size() >= 1024 * 1024) send();
+        }
+        if (!packedRows_.empty()) send();
+        std::string().swap(packedRows_);
+        runs_.assign(1, merged);
+    }
+    std::sort(skipped_.begin(), skipped_.end(),
+              [](const SkippedFile& a, const SkippedFile& b) { return a.source < b.source; });
+    std::sort(emptyLessons_.begin(), emptyLessons_.end());
+}
+
+void ClassReport::sortRows() {
     // The sorting keys one after another in one string, not one string each.
     std::string keyText;
     std::vector<std::pair<std::size_t, std::size_t>> keyAt;  // start and size in keyText
@@ -256,16 +326,7 @@ void ClassReport::finish() {
     keyText.reserve(keySize);
     for (const StudentRow& s : students_) {
         const std::size_t start = keyText.size();
-        appendCollationKey(keyText, s.section);
-        keyText += '\xff';
-        appendCollationKey(keyText, s.loginName);
-        keyText += '\xff';
-        keyText += s.section;
-        keyText += '\xff';
-        keyText += s.loginName;
-        keyText += '\xff';
-        keyText += folders_[s.folder];
-        keyText += s.fileName;
+        appendRowKey(keyText, s, folders_[s.folder]);
         keyAt.emplace_back(start, keyText.size() - start);
     }
     const auto key = [&](std::size_t i) {
@@ -293,13 +354,10 @@ void ClassReport::finish() {
         students_[at] = std::move(held);
         order[at] = at;
     }
-    std::sort(skipped_.begin(), skipped_.end(),
-              [](const SkippedFile& a, const SkippedFile& b) { return a.source < b.source; });
-    std::sort(emptyLessons_.begin(), emptyLessons_.end());
 }
 
 int ClassReport::studentsToRank() const {
-    const int answered = static_cast<int>(students_.size()) - answeredNothing();
+    const int answered = static_cast<int>(rowCount_) - answeredNothing();
     return std::max(std::min(3, answered), (answered + 2) / 3);
 }
 

@@ -3,10 +3,12 @@
 // renderings.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <bitset>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -68,7 +70,7 @@ struct StudentRow {
 class DetailStore {
 public:
     virtual ~DetailStore() = default;
-    // Keeps `bytes`; returns where they start.
+    // Keeps `bytes` after those kept before; returns where they start.
     virtual std::uint64_t keep(std::string_view bytes) = 0;
     // The `size` bytes kept at `at`, into `out`.
     virtual void fetch(std::uint64_t at, std::size_t size, std::string& out) const = 0;
@@ -81,6 +83,48 @@ public:
 
 private:
     std::string bytes_;
+};
+
+// A run of rows, packed in sorted order, in the report's scratch store.
+struct RowRun {
+    std::uint64_t at = 0;
+    std::uint64_t size = 0;
+};
+
+class ClassReport;
+class RowMerge;
+
+// The students' rows in the report's order: from memory, or merged from the
+// runs a large class put in the scratch store. Each walk reads them afresh.
+class StudentRows {
+public:
+    class Iterator {
+    public:
+        using value_type = StudentRow;
+        using difference_type = std::ptrdiff_t;
+        const StudentRow& operator*() const { return *row_; }
+        const StudentRow* operator->() const { return row_; }
+        Iterator& operator++();
+        void operator++(int) { ++*this; }
+        bool operator==(std::default_sentinel_t) const { return row_ == nullptr; }
+
+    private:
+        friend class StudentRows;
+        const StudentRow* row_ = nullptr;
+        const StudentRow* end_ = nullptr;  // of the rows in memory
+        std::shared_ptr<RowMerge> merge_;
+    };
+
+    explicit StudentRows(const ClassReport& report) : report_(report) {}
+    Iterator begin() const;
+    std::default_sentinel_t end() const { return {}; }
+    std::size_t size() const;
+    bool empty() const { return size() == 0; }
+    // The row at `index` of the order; walks the runs to it when they hold it.
+    StudentRow operator[](std::size_t index) const;
+
+private:
+    const ClassReport& report_;
 };
 
 struct SkippedFile {
@@ -126,7 +170,10 @@ public:
     // With `keepDetail`, every student's verbs are kept in memory for the
     // outputs that show them; with a store, there.
     explicit ClassReport(bool keepDetail = false);
-    explicit ClassReport(DetailStore& details);
+    explicit ClassReport(DetailStore& details) : ClassReport(details, true) {}
+    // The rows of a large class go to `scratch` in sorted runs, and with
+    // `keepDetail` every student's verbs too.
+    ClassReport(DetailStore& scratch, bool keepDetail);
 
     // A lesson nobody logged in to goes to the empty lessons, not the rows.
     void add(std::string source, const ScoreFileRecord& record);
@@ -136,7 +183,7 @@ public:
     // Sorts the rows by section, then name, then file.
     void finish();
 
-    const std::vector<StudentRow>& students() const { return students_; }
+    StudentRows students() const { return StudentRows(*this); }
     const std::vector<SkippedFile>& skipped() const { return skipped_; }
     const std::vector<std::string>& emptyLessons() const { return emptyLessons_; }
     // The student's file as the teacher named it.
@@ -146,7 +193,11 @@ public:
     // The same into `verbs`, reusing its storage from student to student.
     void detail(const StudentRow& student, std::vector<VerbEntry>& verbs) const;
     // Room for this many more rows, when the number of files is known.
-    void reserve(std::size_t more) { students_.reserve(students_.size() + more); }
+    void reserve(std::size_t more) {
+        students_.reserve(std::min(students_.size() + more, kRowsInMemory));
+    }
+    // Rows held in memory before a run of them goes to the scratch store.
+    static constexpr std::size_t kRowsInMemory = 16384;
     // Sections in the order of the rows, then the whole class.
     std::vector<GroupSummary> sectionSummaries() const;
     GroupSummary classSummary() const;
@@ -171,8 +222,17 @@ public:
     std::vector<WrongForm> commonWrongForms(int wordNumber, std::size_t limit) const;
 
 private:
+    friend class StudentRows;
+    // The rows in memory sorted; with a scratch store, then out as a run.
+    void sortRows();
+    void spillRows();
+
     std::unique_ptr<MemoryDetailStore> ownDetails_;
-    DetailStore* details_ = nullptr;
+    DetailStore* details_ = nullptr;  // where the verbs go, when they are kept
+    DetailStore* scratch_ = nullptr;  // where runs of rows go, when there is one
+    std::vector<RowRun> runs_;
+    std::size_t rowCount_ = 0;
+    std::string packedRows_;            // a run on its way to the store
     std::string packed_;                // one student's verbs on their way to the store
     std::vector<std::string> folders_;  // of the rows' files, each once
     std::map<std::string, std::uint32_t, std::less<>> folderIndex_;

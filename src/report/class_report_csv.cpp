@@ -8,6 +8,8 @@
 // there are no decimal fractions, which some locales would read as dates.
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
+#include <unordered_map>
 
 #include "catalogue/verb_catalogue.h"
 #include "language/language.h"
@@ -123,6 +125,59 @@ void picksText(const std::vector<Pick>& picks, CategorySet set, const VerdictWor
                 : p.verdict == Verdict::Wrong ? words.wrong
                                               : words.open;
     }
+}
+
+// The picks field of a question, made once for each sequence of picks: a
+// class repeats few of them over millions of rows.
+class PicksFields {
+public:
+    PicksFields(CategorySet set, const VerdictWords& words) : set_(set), words_(words) {}
+    void append(std::string& out, const std::vector<Pick>& picks) {
+        // Up to 10 picks as 6 bits each (option 1-4, verdict 0-2) under the count.
+        const auto unusual = [](const Pick& p) {
+            return p.option < 0 || p.option > 7 || static_cast<int>(p.verdict) > 3;
+        };
+        if (picks.size() > 10 || std::any_of(picks.begin(), picks.end(), unusual)) {
+            picksText(picks, set_, words_, text_);
+            appendTextField(out, text_, scratch_);
+            return;
+        }
+        std::uint64_t key = picks.size();
+        for (const Pick& p : picks) {
+            key = key << 6 | static_cast<std::uint64_t>(p.option & 7) << 2 |
+                  static_cast<std::uint64_t>(p.verdict);
+        }
+        auto known = made_.find(key);
+        if (known == made_.end()) {
+            picksText(picks, set_, words_, text_);
+            std::string field;
+            appendTextField(field, text_, scratch_);
+            known = made_.emplace(key, std::move(field)).first;
+        }
+        out += known->second;
+    }
+
+private:
+    CategorySet set_;
+    const VerdictWords& words_;
+    std::unordered_map<std::uint64_t, std::string> made_;
+    std::string text_;
+    std::string scratch_;
+};
+
+// Typed attempts that go into a field as they are: printable ASCII that no
+// spreadsheet splits at or takes for a formula, none empty.
+bool plainAttempts(const std::vector<std::string>& attempts) {
+    for (const std::string& attempt : attempts) {
+        if (attempt.empty()) return false;
+        for (const char c : attempt) {
+            if (!pc::isPrintableAscii(static_cast<unsigned char>(c)) || c == ' ' ||
+                isSplitting(c) || c == '=' || c == '+' || c == '-' || c == '@') {
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 // A whole number; halves away from zero.
@@ -260,6 +315,8 @@ void renderAnswersCsv(const ClassReport& report,
         out += separator;
         if (tries > 0) out += rightAtFirstTry(v, q) ? '1' : '0';
     };
+    PicksFields spellingFields(CategorySet::Spelling, verdicts);
+    PicksFields pronunciationFields(CategorySet::Pronunciation, verdicts);
     std::vector<VerbEntry> verbs;
     for (const StudentRow& s : report.students()) {
         std::string start = textField(fileNameText(report.source(s)));
@@ -277,14 +334,22 @@ void renderAnswersCsv(const ClassReport& report,
             out += separator;
             out += v.complete ? yes : no;
             out += separator;
-            picksText(v.spelling, CategorySet::Spelling, verdicts, text);
-            appendTextField(out, text, scratch);
+            spellingFields.append(out, v.spelling);
             question(v, Question::Spelling);
             out += separator;
-            picksText(v.pronunciation, CategorySet::Pronunciation, verdicts, text);
-            appendTextField(out, text, scratch);
+            pronunciationFields.append(out, v.pronunciation);
             question(v, Question::Pronunciation);
             out += separator;
+            if (plainAttempts(v.attempts)) {
+                // Shown as typed, unquoted: straight into the row.
+                for (std::size_t i = 0; i < v.attempts.size(); ++i) {
+                    if (i != 0) out += " | ";
+                    out += v.attempts[i];
+                }
+                question(v, Question::Typed);
+                out += "\r\n";
+                continue;
+            }
             text.clear();
             for (const std::string& attempt : v.attempts) {
                 if (!text.empty()) text += " | ";

@@ -140,6 +140,12 @@ bool writeOutputs(const Plan& plan, const ClassReport& report, const ScratchDeta
         });
     }
     out.flush();
+    // What went out while rows or verbs could not be read back is not the report.
+    if ((plan.htmlToStandardOutput || plan.textToStandardOutput) && details != nullptr &&
+        !details->failure().empty()) {
+        err << kReportProgram << ": " << details->failure() << '\n';
+        written = false;
+    }
     return written && out;
 }
 
@@ -167,13 +173,14 @@ int runReport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     Plan plan = planOutputs(options);
     if (const std::optional<std::string> why = refusedOutputs(plan)) return refuse(*why);
 
-    // The students' verbs only for the outputs that show them, in a
-    // temporary file; in memory where none can be made (a full or read-only
-    // temporary folder), which only a very large class would notice.
-    std::unique_ptr<ScratchDetailStore> details;
-    if (plan.needsDetail()) details = std::make_unique<ScratchDetailStore>();
-    if (details && !details->failure().empty()) details.reset();
-    ClassReport report = details ? ClassReport(*details) : ClassReport(plan.needsDetail());
+    // A large class's rows, and the students' verbs for the outputs that
+    // show them, in a temporary file; in memory where none can be made (a
+    // full or read-only temporary folder), which only a very large class
+    // would notice.
+    auto details = std::make_unique<ScratchDetailStore>();
+    if (!details->failure().empty()) details.reset();
+    ClassReport report =
+        details ? ClassReport(*details, plan.needsDetail()) : ClassReport(plan.needsDetail());
     // What the reading says waits until the outputs are known to be no inputs.
     std::ostringstream readingMessages;
     ScoreFileInputs inputs(report, readingMessages);

@@ -31,6 +31,41 @@ constexpr std::size_t kReadPiece = 64 * 1024;
 
 }  // namespace
 
+std::size_t FileIdentities::slotOf(FileIdentity file) const {
+    const std::uint64_t mixed = (static_cast<std::uint64_t>(file.second) * 0x9E3779B97F4A7C15ULL) ^
+                                (static_cast<std::uint64_t>(file.first) * 0xC2B2AE3D27D4EB4FULL);
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t at = static_cast<std::size_t>(mixed ^ mixed >> 29) & mask;
+    while (used_[at] && slots_[at] != file) at = (at + 1) & mask;
+    return at;
+}
+
+bool FileIdentities::contains(FileIdentity file) const {
+    return !slots_.empty() && used_[slotOf(file)];
+}
+
+bool FileIdentities::insert(FileIdentity file) {
+    // At most two thirds full, so that a probe ends soon.
+    if (3 * (count_ + 1) > 2 * slots_.size()) {
+        std::vector<FileIdentity> old = std::move(slots_);
+        const std::vector<bool> oldUsed = std::move(used_);
+        slots_.assign(std::max<std::size_t>(64, 2 * old.size()), FileIdentity{});
+        used_.assign(slots_.size(), false);
+        for (std::size_t i = 0; i < old.size(); ++i) {
+            if (!oldUsed[i]) continue;
+            const std::size_t at = slotOf(old[i]);
+            slots_[at] = old[i];
+            used_[at] = true;
+        }
+    }
+    const std::size_t at = slotOf(file);
+    if (used_[at]) return false;
+    slots_[at] = file;
+    used_[at] = true;
+    ++count_;
+    return true;
+}
+
 void ScoreFileInputs::skip(const std::string& path, const std::string& reason) {
     err_ << kReportProgram << ": " << fileNameText(path) << ": " << reason << '\n';
     report_.skip(path, reason);
@@ -56,20 +91,22 @@ std::optional<std::string> ScoreFileInputs::read(int dirFd, const char* name) {
     if (!S_ISREG(info.st_mode)) return tr("not a regular file");
     if (static_cast<unsigned long long>(info.st_size) > kMaxScoreFileBytes)
         return tr("larger than 1 MB");
-    if (!seen_.insert({info.st_dev, info.st_ino}).second) return std::string();
+    if (!seen_.insert({info.st_dev, info.st_ino})) return std::string();
     // Room for the largest file and one byte more, which tells a file that
     // grew while it was read: made once, and only what is read is touched.
     if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(kMaxScoreFileBytes + 1);
     std::size_t got = 0;
     for (;;) {
-        const ssize_t n = ::read(fd, buffer_.get() + got, kMaxScoreFileBytes + 1 - got);
+        const std::size_t asked = kMaxScoreFileBytes + 1 - got;
+        const ssize_t n = ::read(fd, buffer_.get() + got, asked);
         if (n < 0) {
             if (errno == EINTR) continue;
             return fill(tr("cannot be read: {1}"), {systemReason(errno)});
         }
-        if (n == 0) break;
         got += static_cast<std::size_t>(n);
         if (got > kMaxScoreFileBytes) return tr("larger than 1 MB");
+        // A regular file reads short only at its end: no second call to learn it.
+        if (static_cast<std::size_t>(n) < asked) break;
     }
     bytes_ = std::string_view(buffer_.get(), got);
     return std::nullopt;
@@ -247,10 +284,13 @@ void ScratchDetailStore::fetch(std::uint64_t at, std::size_t size, std::string& 
         out.assign(std::string_view(pending_).substr(at - written_, size));
         return;
     }
-    out.resize(size);
-    for (std::size_t done = 0; done < size;) {
+    // What is in the file, then what still waits to go there.
+    const auto inFile = static_cast<std::size_t>(std::min<std::uint64_t>(size, written_ - at));
+    out.resize(inFile);
+    out.append(std::string_view(pending_).substr(0, size - inFile));
+    for (std::size_t done = 0; done < inFile;) {
         const ssize_t got =
-            ::pread(fd_, out.data() + done, size - done, static_cast<off_t>(at + done));
+            ::pread(fd_, out.data() + done, inFile - done, static_cast<off_t>(at + done));
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) {
             failure_ = fill(tr("cannot read the students' detail back from a temporary file: {1}"),

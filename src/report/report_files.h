@@ -20,6 +20,22 @@ namespace zafirek {
 
 using FileIdentity = std::pair<dev_t, ino_t>;
 
+// The files met so far, 16 bytes each in one table, not a node each: a
+// district's folder has hundreds of thousands.
+class FileIdentities {
+public:
+    // False when `file` was there already.
+    bool insert(FileIdentity file);
+    bool contains(FileIdentity file) const;
+
+private:
+    std::size_t slotOf(FileIdentity file) const;  // where it is, or where it would go
+
+    std::vector<FileIdentity> slots_;
+    std::vector<bool> used_;
+    std::size_t count_ = 0;
+};
+
 // Reads the folders and files named into a report. What it says of a file
 // it skips goes to `err`, the file to the report's skipped ones.
 class ScoreFileInputs {
@@ -29,7 +45,7 @@ public:
 
     int filesFound() const { return filesFound_; }
     // Every regular file opened, read or not, and the paths of files named.
-    const std::set<FileIdentity>& seen() const { return seen_; }
+    const FileIdentities& seen() const { return seen_; }
     const std::vector<std::string>& namedFiles() const { return namedFiles_; }
 
 private:
@@ -45,7 +61,7 @@ private:
     std::string_view bytes_;  // the file just read, in buffer_
     ScoreFileReading reading_;
     int filesFound_ = 0;
-    std::set<FileIdentity> seen_;
+    FileIdentities seen_;
     std::set<FileIdentity> folders_;
     std::vector<std::string> namedFiles_;
 };

@@ -47,41 +47,31 @@ bool matchesPattern(std::string_view text, std::string_view pattern) {
     return true;
 }
 
-std::optional<std::string> whyNotText(std::string_view bytes) {
+using Lines = std::array<std::string_view, score_format::kLines>;
+
+// Why the bytes are no text as the program writes it, if they are not; the
+// lines on the way, as many as there are room for, and how many there are.
+std::optional<std::string> whyNotText(std::string_view bytes, Lines& lines, std::size_t& count) {
     if (bytes.size() > kMaxScoreFileBytes) return tr("larger than 1 MB");
     if (bytes.empty()) return tr("empty file");
     // The line entry keeps neither erase key, and CR only ever ends a line.
     if (bytes.find('\b') != bytes.npos || bytes.find('\x1b') != bytes.npos) {
         return tr("binary bytes: not a text file");
     }
-    bool anyCr = false;
+    count = 0;
+    std::size_t start = 0;
     for (std::size_t i = 0; (i = bytes.find('\r', i)) != bytes.npos; ++i) {
         if (i + 1 < bytes.size() && !bytes.substr(i).starts_with(score_format::kLineEnd)) {
             return tr("binary bytes: not a text file");
         }
-        anyCr = true;
+        if (count < lines.size()) lines[count] = bytes.substr(start, i - start);
+        ++count;
+        start = i + score_format::kLineEnd.size();
     }
-    if (!anyCr && bytes.find('\n') != bytes.npos) return tr("LF-only line ends, not CR LF");
+    if (count == 0 && bytes.find('\n') != bytes.npos) return tr("LF-only line ends, not CR LF");
     if (!bytes.ends_with(score_format::kLineEnd))
         return tr("cut short: the last line has no CR LF");
     return std::nullopt;
-}
-
-using Lines = std::array<std::string_view, score_format::kLines>;
-
-// The lines of a file that has the program's number of them; the reason when not.
-void splitLines(std::string_view bytes, Lines& lines) {
-    std::size_t count = 0;
-    std::size_t start = 0;
-    for (std::size_t end; (end = bytes.find(score_format::kLineEnd, start)) != bytes.npos;
-         start = end + score_format::kLineEnd.size()) {
-        if (count < lines.size()) lines[count] = bytes.substr(start, end - start);
-        ++count;
-    }
-    if (count != lines.size()) {
-        throw Failure{
-            fill(tr("{1} lines, not {2}"), {std::to_string(count), std::to_string(lines.size())})};
-    }
 }
 
 // One "OVERALL SCORES FOR name: score" entry without its marker.
@@ -214,9 +204,11 @@ bool parsePicks(LogCursor& log, Question question, const ListedVerb& verb, std::
             picks.push_back(pick);
             return false;
         }
-        if (log.take(score_format::kRight)) {
+        // Both verdicts are "?????//": the first letter tells them apart.
+        const char verdict = log.text[log.at];
+        if (verdict == score_format::kRight[0] && log.take(score_format::kRight)) {
             pick.verdict = Verdict::Right;
-        } else if (log.take(score_format::kWrong)) {
+        } else if (verdict == score_format::kWrong[0] && log.take(score_format::kWrong)) {
             pick.verdict = Verdict::Wrong;
         } else {
             throw where.failure("a " + std::string(name) + " pick without RIGHT// or WRONG//");
@@ -320,9 +312,13 @@ std::vector<ListedVerb> loadListedVerbs() {
 }
 
 void parse(std::string_view bytes, ScoreFileRecord& record) {
-    if (const std::optional<std::string> why = whyNotText(bytes)) throw Failure{*why};
     Lines lines;
-    splitLines(bytes, lines);
+    std::size_t count = 0;
+    if (const std::optional<std::string> why = whyNotText(bytes, lines, count)) throw Failure{*why};
+    if (count != lines.size()) {
+        throw Failure{
+            fill(tr("{1} lines, not {2}"), {std::to_string(count), std::to_string(lines.size())})};
+    }
     if (lines[1] != score_format::legendLine()) throw Failure{tr("no legend line (line 2)")};
     record.fileName.clear();
     record.date.clear();

@@ -62,12 +62,15 @@ std::vector<std::string> latestSaves(std::vector<std::string> names) {
             superseded[i] = true;
         }
     }
-    std::vector<std::string> kept;
-    kept.reserve(names.size());
+    // Kept in place: a large folder's names are not held twice.
+    std::size_t kept = 0;
     for (std::size_t i = 0; i < names.size(); ++i) {
-        if (!superseded[i]) kept.push_back(std::move(names[i]));
+        if (superseded[i]) continue;
+        if (kept != i) names[kept] = std::move(names[i]);
+        ++kept;
     }
-    return kept;
+    names.resize(kept);
+    return names;
 }
 
 }  // namespace zafirek
