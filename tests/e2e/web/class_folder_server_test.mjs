@@ -44,8 +44,9 @@ try {
     ['every recipe we ship says the same commands as the one run here', async () => {
       const conf = kind === 'apache' ? 'zafirek2-apache.conf' : 'zafirek2-nginx.conf';
       const commands = recipeOf(readFileSync(join(zipFolder(opts), 'server', conf), 'utf8'));
-      const docs = [join(zipFolder(opts), 'README.txt'), join(opts['source-dir'], 'README.md'),
-        join(opts['source-dir'], 'packaging/debian/README')];
+      // The Debian package's own set-up (debian/zafirek2-web.README.Debian) has
+      // paths of its own and is run by the package's install test.
+      const docs = [join(zipFolder(opts), 'README.txt'), join(opts['source-dir'], 'README.md')];
       for (const doc of docs) {
         const lines = readFileSync(doc, 'utf8').split(/\r?\n/).map((line) => line.trim());
         let at = 0;
