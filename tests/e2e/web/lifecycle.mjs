@@ -77,6 +77,16 @@ export async function launchPiped({ profile = null } = {}) {
   return { send, openTab, close, profile: dir };
 }
 
+// `promise`, or a rejection once `ms` have gone by with no answer: a tab that
+// is navigating or being dropped may never answer a command sent to it.
+function answerWithin(promise, ms) {
+  let timer;
+  const late = new Promise((resolve, reject) => {
+    timer = setTimeout(() => reject(new Error(`no answer within ${ms} ms`)), ms);
+  });
+  return Promise.race([promise, late]).finally(() => clearTimeout(timer));
+}
+
 function makeTab(send, targetId, sessionId, dialogs) {
   const call = (method, params = {}) => send(method, params, sessionId);
   const key = async (keyName, code, text, keyCode) => {
@@ -106,7 +116,7 @@ function makeTab(send, targetId, sessionId, dialogs) {
     async waitFor(fn, arg, what) {
       const deadline = Date.now() + WAIT_MS;
       for (;;) {
-        const value = await tab.evaluate(fn, arg).catch(() => undefined);
+        const value = await answerWithin(tab.evaluate(fn, arg), 5000).catch(() => undefined);
         if (value) return value;
         if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
         await new Promise((r) => setTimeout(r, 100));
@@ -119,8 +129,9 @@ function makeTab(send, targetId, sessionId, dialogs) {
     },
     // Navigates and waits for the new document; the old one is marked so as not to be taken for it.
     async goto(url) {
-      await tab.evaluate(() => { window.zafirekLeft = true; }).catch(() => {});
-      await call('Page.navigate', { url });
+      await answerWithin(tab.evaluate(() => { window.zafirekLeft = true; }), 5000).catch(() => {});
+      // The navigation is judged by the new document, not by the command's answer.
+      await answerWithin(call('Page.navigate', { url }), 10_000).catch(() => {});
       await tab.loaded(url);
     },
     async loaded(what = 'the page') {
