@@ -289,9 +289,13 @@ int save(const SaveFolder& folder, const std::string& name, const FileProducer& 
                      : -ENOTSUP;
         if (result == -ENOTSUP) result = saveNamed(dirFd.get(), name, produce, replaced, offered);
     }
-    // A file system whose driver died answers ENOTCONN to everything, though
-    // cached looks at the folder may still seem fine for a moment.
-    if (result == ENOTCONN || result == -ENOTCONN) return kFolderGone;
+    // A file system whose driver died answers ENOTCONN to everything (and
+    // ECONNABORTED to what was under way), though cached looks at the folder
+    // may still seem fine for a moment.
+    if (result == ENOTCONN || result == -ENOTCONN || result == ECONNABORTED ||
+        result == -ECONNABORTED) {
+        return kFolderGone;
+    }
     if (result != 0 && folderLostDuringSave(dirFd.get(), folder)) return kFolderGone;
     return fullDiskOr(result, dirFd.get(), offered);
 }
