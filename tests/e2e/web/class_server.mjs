@@ -32,7 +32,8 @@ export function requireServer(kind) {
   process.exit(77);
 }
 
-async function freePort() {
+// A port on the loopback that nothing listens on now.
+export async function freePort() {
   const server = createServer();
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   const { port } = server.address();

@@ -10,10 +10,10 @@
 import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
 import { chownSync, existsSync, mkdirSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
-import { createServer } from 'node:net';
 import { join } from 'node:path';
 import { launch, options, runChecks, screenHas, waitForScreen } from './lib.mjs';
 import { browserRecords, saveStudent, until } from './class_folder_lib.mjs';
+import { freePort } from './class_server.mjs';
 
 const MODULES = '/usr/lib/apache2/modules';
 const NGINX = '/usr/sbin/nginx';
@@ -23,14 +23,6 @@ const NGINX_DAV_EXT = '/usr/lib/nginx/modules/ngx_http_dav_ext_module.so';
 const DEFAULT_MODULES = ['mpm_event', 'authz_core', 'authz_user', 'authn_core', 'authn_file', 'auth_basic',
   'alias', 'mime', 'dir'];
 const FOLDER_MODULES = ['dav', 'dav_fs', 'headers'];
-
-async function freePort() {
-  const server = createServer();
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  const { port } = server.address();
-  await new Promise((resolve) => server.close(resolve));
-  return port;
-}
 
 // A server of the test's own: `argv` started by start(), which waits for
 // the page at `base`; stop() sends `stopSignal`.
