@@ -60,8 +60,9 @@ export async function launchPiped({ profile = null } = {}) {
       send('Page.handleJavaScriptDialog', { accept: true }, sessionId).catch(() => {});
     });
     await send('Page.enable', {}, sessionId);
+    await send('Inspector.enable', {}, sessionId);  // the tab's renderer going down is told
     if (initScript) await send('Page.addScriptToEvaluateOnNewDocument', { source: initScript }, sessionId);
-    const tab = makeTab(send, targetId, sessionId, dialogs);
+    const tab = makeTab(send, on, targetId, sessionId, dialogs);
     await tab.goto(url);
     return tab;
   }
@@ -87,7 +88,7 @@ function answerWithin(promise, ms) {
   return Promise.race([promise, late]).finally(() => clearTimeout(timer));
 }
 
-function makeTab(send, targetId, sessionId, dialogs) {
+function makeTab(send, on, targetId, sessionId, dialogs) {
   const call = (method, params = {}) => send(method, params, sessionId);
   const key = async (keyName, code, text, keyCode) => {
     const base = { key: keyName, code, windowsVirtualKeyCode: keyCode, nativeVirtualKeyCode: keyCode };
@@ -123,8 +124,18 @@ function makeTab(send, targetId, sessionId, dialogs) {
       }
     },
     // The tab's renderer goes without a word, as when the browser drops a hidden tab.
+    // Its renderer is gone before the tab is closed: a same-site tab opened next
+    // may be given the same renderer, and would die with it if it were still
+    // on its way out.
     async discard() {
+      let stop;
+      const crashed = new Promise((resolve) => {
+        stop = on((message) => {
+          if (message.sessionId === sessionId && message.method === 'Inspector.targetCrashed') resolve();
+        });
+      });
       call('Page.crash').catch(() => {});  // never answered: the page is gone
+      await answerWithin(crashed, 10_000).finally(stop);
       await send('Target.closeTarget', { targetId });
     },
     // Navigates and waits for the new document; the old one is marked so as not to be taken for it.
