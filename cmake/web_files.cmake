@@ -2,7 +2,7 @@
 # worker keeps these for offline use, the build puts them in web/, the zip
 # carries them in its web/, and the recipes copy web/ whole.
 set(ZAFIREK_WEB_PAGE_FILES
-  zafirek2.html zafirek2.js zafirek2.wasm zafirek2-report.js zafirek2-report.wasm
+  zafirek2.html zafirek2.js zafirek2.wasm zafirek2-page.js zafirek2-report.js zafirek2-report.wasm
   zafirek2-sw.js zafirek2.webmanifest zafirek2-48.png zafirek2-256.png zafirek2.svg)
 # The class folder's server files in data/web/, carried in the zip's server/.
 set(ZAFIREK_WEB_SERVER_FILES zafirek2-apache.conf zafirek2-nginx.conf zafirek2-settings.json)

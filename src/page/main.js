@@ -2,32 +2,50 @@
 // in their order, and gives each what it uses. The lesson's host
 // (web_library.js) reaches the page only through what this returns, the
 // page's one global ZafirekPage; nothing else of the page is global.
+// Only what the lesson's first frame needs is made here at once: the wasm
+// of this build, the screen's fit and the keyboard's way. The rest of the
+// page (later.js) is its own script, loaded once that frame is drawn; what
+// the lesson hands the page meanwhile waits for it.
 import { build, wasmLoader as pairedWasmLoader } from './build_pair.js';
-import { folderFromSettings, makeClassFolder } from './class_folder.js';
 import { focusOnPage as focusIsOnPage, startKeyboardWay } from './keyboard_way.js';
-import { startLeaving } from './leaving.js';
-import { startOffline as startOfflinePage } from './offline.js';
-import { setRequestTimeLimit } from './http.js';
-import { makePanel } from './panel.js';
-import { makeReportModule } from './report_module.js';
-import { makeReportView } from './report_view.js';
-import { makeSaving } from './saving.js';
+import { makeLaterLoader } from './later_load.js';
 import { fitScreen, startScreenFit } from './screen_fit.js';
-import { makeScreenText } from './screen_text.js';
-import { makeSender } from './sending.js';
-import { makeStore } from './store.js';
-import { makeTexts } from './texts.js';
-import { makeTouch } from './touch.js';
 
-// The screen is fitted from the first moment, before the lesson runs,
-// the lesson's field has the focus, and the page speaks the teacher's
-// language from then on.
+// The screen is fitted from the first moment, before the lesson runs, and
+// the lesson's field has the focus.
 startScreenFit();
 startKeyboardWay();
-var say = makeTexts(navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language]);
-say.translatePage(document);
 
-var page = null;  // the modules, once the host has started the page
+var host = null;       // what the host gave start()
+var offline = false;   // whether the page is to be installable and offline
+var loadLater = null;  // loads the later script, once start() has come
+var later = null;      // the later part of the page, once made
+var making = null;     // its making, once asked for
+// What the lesson handed over before the later part was there.
+var waiting = { sendKey: null, kind: null, shown: null };
+
+// The later part of the page, loaded and made once; a failed load is tried
+// again at the next call.
+function laterPage() {
+  if (!loadLater) return Promise.reject(new Error('the page has not started'));
+  if (!making) {
+    making = loadLater().then(function (script) {
+      return script.startLater(host, fitScreen, offline);
+    }).then(function (made) {
+      later = made;
+      if (waiting.sendKey) later.startTouch(waiting.sendKey);
+      if (waiting.kind !== null) later.expectInput(waiting.kind);
+      if (waiting.shown) later.presentText(waiting.shown);
+      waiting = null;
+      return later;
+    });
+    making.catch(function (error) {
+      console.error(error);
+      making = null;
+    });
+  }
+  return making;
+}
 
 // What the host calls. `host` gives the page what only the lesson knows:
 //   scoreDir: the name the lesson's score files were once kept under,
@@ -35,25 +53,25 @@ var page = null;  // the modules, once the host has started the page
 //   keepLesson(): hands the lesson so far to keep() at once; false when nothing new,
 //   unsavedAnswers(): whether leaving now would lose answers,
 //   report: the class report's module factory where the page carries it, or null,
-//   singleFile: whether this is the single-file page.
-export function start(host) {
-  var store = makeStore(host.scoreDir);
-  var folder = makeClassFolder(host.isScoreName);
-  var sender = makeSender(folder, store, say);
-  var panel = makePanel(store, folder, say);
-  var reportView = makeReportView(store, folder, makeReportModule(host.report), panel.showMessage, say);
-  var saving = makeSaving(store, folder, sender, panel, reportView, say);
-  page = { host: host, store: store, folder: folder, sender: sender, panel: panel, saving: saving };
-  startLeaving(host.keepLesson, host.unsavedAnswers);
-  return saving.start();
+//   later: the later script's exports where the page carries it, or null.
+// The first frame waits for nothing of the page's.
+export function start(lessonHost) {
+  host = lessonHost;
+  loadLater = makeLaterLoader(host.later, build);
+  return Promise.resolve();
 }
 
-// The page's own keys (taps, the device keyboard, the teacher's gesture).
-var touch = null;
+// The lesson's first frame is drawn: the rest of the page comes now, in a
+// task of its own after the frame's.
+export function firstFrame() {
+  setTimeout(function () {
+    if (loadLater) laterPage();
+  }, 0);
+}
 
-// Installable and offline, for the page on a web server.
+// Installable and offline, for the page on a web server (made with the rest).
 export function startOffline(singleFile) {
-  if (!singleFile) startOfflinePage();
+  offline = !singleFile;
 }
 
 // What loads the lesson's wasm (emscripten's instantiateWasm): only the one
@@ -64,32 +82,27 @@ export function wasmLoader() {
 
 // Keeps a file the lesson has saved; resolves with null or the store's error.
 export function keep(name, bytes) {
-  return page.saving.keep(name, bytes);
+  if (later) return later.keep(name, bytes);
+  return laterPage().then(function (made) { return made.keep(name, bytes); }, function (error) { return error; });
 }
 
 // `sendKey(name)` gives the lesson one key (a KeyboardEvent.key), true when queued.
 export function startTouch(sendKey) {
-  touch = makeTouch(sendKey, fitScreen);
-  touch.start();
+  if (later) later.startTouch(sendKey);
+  else waiting.sendKey = sendKey;
 }
 
 // What the lesson waits for: 0 nothing, 1 any key, 2 a letter or a line.
 export function expectInput(kind) {
-  if (touch) touch.expectInput(kind);
+  if (later) later.expectInput(kind);
+  else waiting.kind = kind;
 }
 
-// The screen as text for a screen reader; the line being typed goes into the field.
-var screenText = makeScreenText(function (line) {
-  if (touch) touch.showLine(line);
-});
-
-// `shown`: the screen's rows and where the lesson waits (screen_text.js).
+// `shown`: the screen's rows and where the lesson waits (screen_text.js);
+// before the later part is there, only the last counts.
 export function presentText(shown) {
-  try {
-    screenText.show(shown);
-  } catch (error) {
-    console.error(error);  // the lesson goes on without its text rather than stop
-  }
+  if (later) later.presentText(shown);
+  else waiting.shown = shown;
 }
 
 // True while a key belongs to the page's control that has the focus, not to the lesson.
@@ -97,16 +110,15 @@ export function focusOnPage() {
   return focusIsOnPage();
 }
 
-// For the page's tests: what they may ask and do, not the modules' fields.
-export var test = {
-  build: build,
-  setRequestTimeLimit: setRequestTimeLimit,
-  retryScheduled: function () { return page.sender.retryScheduled(); },
-  send: function () { return page.sender.send(); },
-  save: function (name, bytes, queue) { return page.store.save(name, bytes, queue); },
-  refresh: function () { return page.panel.refresh(); },
-  folderFromSettings: folderFromSettings,
-  keepLesson: function () { return page.host.keepLesson(); },
-  unsavedAnswers: function () { return page.host.unsavedAnswers(); },
-  parseListing: function (xmlText, folderUrl) { return page.folder.parseListing(xmlText, folderUrl); },
-};
+// For the page's tests: what they may ask and do, not the modules' fields;
+// each waits for the later part where it is not there yet.
+function forward(name) {
+  return function () {
+    var args = arguments;
+    if (later) return later.test[name].apply(null, args);
+    return laterPage().then(function (made) { return made.test[name].apply(null, args); });
+  };
+}
+export var test = { build: build };
+['setRequestTimeLimit', 'retryScheduled', 'send', 'save', 'refresh', 'folderFromSettings', 'keepLesson',
+  'unsavedAnswers', 'parseListing'].forEach(function (name) { test[name] = forward(name); });

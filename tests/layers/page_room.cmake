@@ -2,7 +2,8 @@
 # `cmake -DPAGE=<folder of the page's modules> -DHOST=<the browser host's
 # folder> -P page_room.cmake` fails naming each file that breaks a rule.
 # - The host names no page module and no page global but ZafirekPage, the
-#   root's exports.
+#   root's exports, and ZafirekPageLater, the later script's (carried by the
+#   single-file page).
 # - A module takes what it uses from its imports, which name modules of the
 #   page only, and never the root; no module reaches a global of the host or
 #   of another script, or makes one.
@@ -29,7 +30,7 @@ foreach(file ${host_files})
     endif()
   endforeach()
   string(REGEX MATCHALL "Zafirek[A-Z][A-Za-z]*" globals "${text}")
-  list(REMOVE_ITEM globals ZafirekPage ZafirekHost ZafirekReportModule)
+  list(REMOVE_ITEM globals ZafirekPage ZafirekHost ZafirekReportModule ZafirekPageLater)
   if(globals)
     list(REMOVE_DUPLICATES globals)
     string(APPEND faults "${file}: reaches the page by ${globals}, not by its root ZafirekPage\n")
@@ -53,9 +54,12 @@ foreach(module ${modules})
   string(REGEX MATCHALL "(^|[^A-Za-z0-9_$.])(Module|FS|Asyncify|HEAPU8|_zafirek_[a-z_]+|Zafirek[A-Z][A-Za-z]*|globalThis)[^A-Za-z0-9_$]"
     reached "${code}")
   string(REGEX MATCHALL "(window|self)\\.(Module|FS|Asyncify|HEAPU8|_zafirek_[a-z_]+|Zafirek[A-Z][A-Za-z]*)" named "${code}")
-  # The report's own script names itself once it has loaded.
+  # The report's own script and the page's later script name themselves
+  # once they have loaded.
   if(name STREQUAL "report_module.js")
     list(REMOVE_ITEM named window.ZafirekReportModule)
+  elseif(name STREQUAL "later_load.js")
+    list(REMOVE_ITEM named window.ZafirekPageLater)
   endif()
   list(APPEND reached ${named})
   if(reached)

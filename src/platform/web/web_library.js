@@ -125,7 +125,10 @@ mergeInto(LibraryManager.library, {
     ZafirekHost.context.putImageData(ZafirekHost.image, 0, 0);
     var stats = ZafirekHost.stats;
     stats.lastFrameMs = performance.now();
-    if (stats.firstFrameMs < 0) stats.firstFrameMs = stats.lastFrameMs;
+    if (stats.firstFrameMs < 0) {
+      stats.firstFrameMs = stats.lastFrameMs;
+      ZafirekPage.firstFrame();  // the rest of the page may come now
+    }
     stats.frames++;
     stats.recentFramesMs.push(stats.lastFrameMs);  // for the timing benchmarks
     if (stats.recentFramesMs.length > 256) stats.recentFramesMs.shift();
@@ -202,10 +205,13 @@ mergeInto(LibraryManager.library, {
           return _zafirek_unsaved_answers() !== 0;
         },
 #if SINGLE_FILE
-        // The single-file page carries the report's module within itself.
+        // The single-file page carries the report's module and the page's
+        // later script within itself.
         report: ZafirekReportModule,
+        later: ZafirekPageLater,
 #else
         report: null,
+        later: null,
 #endif
       }).then(function () { wakeUp(0); }, function () { wakeUp(0); });
     });

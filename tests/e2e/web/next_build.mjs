@@ -1,5 +1,5 @@
 // A page folder turned into the next build of the page, as an update on the
-// server brings it: a new build id in the js, the wasm and the service
+// server brings it: a new build id in the js files, the wasm and the service
 // worker, and a marker in the html the test can see.
 import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -18,7 +18,7 @@ export function buildOf(dir) {
 export function makeNextBuild(dir, next, marker, files = 'all') {
   const { build } = buildOf(dir);
   const brings = (name) => files === 'all' || files.includes(name);
-  for (const name of ['zafirek2.js', 'zafirek2-sw.js']) {
+  for (const name of ['zafirek2.js', 'zafirek2-page.js', 'zafirek2-sw.js']) {
     if (brings(name)) writeFileSync(join(dir, name), readFileSync(join(dir, name), 'latin1').replaceAll(build, next), 'latin1');
   }
   if (brings('zafirek2.wasm')) {

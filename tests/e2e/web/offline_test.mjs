@@ -19,7 +19,7 @@ const opts = options();
 const tool = opts['screen-text'];
 const title = stepShown('title');
 const teacherMenu = screenHas('YOUR CHOICE: ?');
-const LESSON_FILES = ['zafirek2.html', 'zafirek2.js', 'zafirek2.wasm'];
+const LESSON_FILES = ['zafirek2.html', 'zafirek2.js', 'zafirek2-page.js', 'zafirek2.wasm'];
 const LIMIT_BYTES = 100_000;
 
 // The server's folder is a copy, so that a test can put a new version there.
