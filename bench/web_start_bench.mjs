@@ -106,8 +106,12 @@ async function keepFiles(browser, count) {
 }
 await keepFiles(full, KEPT);
 
-// One load in `tab`: navigation to the first frame, in ms of the new document's clock.
+// One load in `tab`: navigation to the first frame, in ms of the new document's
+// clock. Each from a blank tab, as a student opens the page: that clock starts
+// before the page shown last is unloaded, so a load from the page itself would
+// count a lesson's teardown against the page and an empty one against the floor.
 async function firstFrame(tab, path) {
+  await tab.goto('about:blank');
   await tab.goto(server.url + path);
   const floor = path === 'floor.html';
   return tab.waitFor((isFloor) => (isFloor ? window.floorFrameMs

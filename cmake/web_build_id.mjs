@@ -3,7 +3,7 @@
 // the SHA-256 of the wasm and the js files together; the wasm gets it as its last custom section
 // ("zafirek2-build"), the js files and the service worker in place of the
 // placeholder, so that the page and the service worker can tell a js from
-// one build with a wasm from another; the html's preload asks for the wasm
+// one build with a wasm from another; the html's own fetch asks for the wasm
 // under the address the page fetches it by.
 import { createHash } from 'node:crypto';
 import { readFileSync, writeFileSync } from 'node:fs';

@@ -39,7 +39,8 @@ function fitting(module) {
   return module && buildOf(module) === BUILD ? module : null;
 }
 
-function loadPaired() {
+// `early`: the module the html's own fetch is compiling, or null.
+function loadPaired(early) {
   var problem = null;
   function attempt(load) {
     return function (found) {
@@ -51,6 +52,7 @@ function loadPaired() {
     };
   }
   return Promise.resolve(null)
+    .then(early ? attempt(function () { return early; }) : null)
     .then(attempt(function () { return fromNetwork('no-cache'); }))
     .then(attempt(function () { return fromNetwork('reload'); }))
     .then(attempt(fromKept))
@@ -74,11 +76,12 @@ function showProblem(error) {
 export var build = BUILD;
 
 // emscripten's instantiateWasm for the page on a web server, or null (the
-// single-file page carries its wasm inside, a page from a disk cannot ask).
-export function wasmLoader() {
+// single-file page carries its wasm inside, a page from a disk cannot ask);
+// `early`: as for loadPaired.
+export function wasmLoader(early) {
   if (BUILD.indexOf('UNSET') >= 0 || !/^https?:$/.test(location.protocol) || typeof WebAssembly === 'undefined') return null;
   return function (imports, receive) {
-    loadPaired().then(function (compiledModule) {
+    loadPaired(early).then(function (compiledModule) {
       return WebAssembly.instantiate(compiledModule, imports).then(function (instance) {
         receive(instance, compiledModule);
       });

@@ -3,18 +3,16 @@
 // (web_library.js) reaches the page only through what this returns, the
 // page's one global ZafirekPage; nothing else of the page is global.
 // Only what the lesson's first frame needs is made here at once: the wasm
-// of this build, the screen's fit and the keyboard's way. The rest of the
-// page (later.js) is its own script, loaded once that frame is drawn; what
-// the lesson hands the page meanwhile waits for it.
+// of this build and the screen's fit. The keyboard's way and the rest of the
+// page (later.js, its own script) come once that frame is drawn; what the
+// lesson hands the page meanwhile waits for them.
 import { build, wasmLoader as pairedWasmLoader } from './build_pair.js';
 import { focusOnPage as focusIsOnPage, startKeyboardWay } from './keyboard_way.js';
 import { makeLaterLoader } from './later_load.js';
 import { fitScreen, startScreenFit } from './screen_fit.js';
 
-// The screen is fitted from the first moment, before the lesson runs, and
-// the lesson's field has the focus.
+// The screen is fitted from the first moment, before the lesson runs.
 startScreenFit();
-startKeyboardWay();
 
 var host = null;       // what the host gave start()
 var offline = false;   // whether the page is to be installable and offline
@@ -61,10 +59,11 @@ export function start(lessonHost) {
   return Promise.resolve();
 }
 
-// The lesson's first frame is drawn: the rest of the page comes now, in a
-// task of its own after the frame's.
+// The lesson's first frame is drawn: the lesson's field takes the focus and
+// the rest of the page comes now, in a task of its own after the frame's.
 export function firstFrame() {
   setTimeout(function () {
+    startKeyboardWay();
     if (loadLater) laterPage();
   }, 0);
 }
@@ -75,9 +74,10 @@ export function startOffline(singleFile) {
 }
 
 // What loads the lesson's wasm (emscripten's instantiateWasm): only the one
-// of this js's build; null for the single-file page, which carries it inside.
-export function wasmLoader() {
-  return pairedWasmLoader();
+// of this js's build, trying first `early` (the compiling the html started,
+// or null); null for the single-file page, which carries it inside.
+export function wasmLoader(early) {
+  return pairedWasmLoader(early);
 }
 
 // Keeps a file the lesson has saved; resolves with null or the store's error.

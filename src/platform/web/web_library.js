@@ -5,8 +5,9 @@
 mergeInto(LibraryManager.library, {
   // The lesson's wasm comes through the page, which loads only the one of
   // its own build (set before the glue loads the wasm; the single-file page
-  // carries its wasm inside and has no loader).
-  $ZafirekHost__postset: 'var zafirekWasmLoader = ZafirekPage.wasmLoader(); ' +
+  // carries its wasm inside and has no loader), starting from the one the
+  // page's html asked for at once where it did.
+  $ZafirekHost__postset: 'var zafirekWasmLoader = ZafirekPage.wasmLoader(Module["earlyWasm"] || null); ' +
     'if (zafirekWasmLoader) Module["instantiateWasm"] = zafirekWasmLoader;',
   $ZafirekHost: {
     audio: null,

@@ -28,7 +28,8 @@ export function makeNextBuild(dir, next, marker, files = 'all') {
     writeFileSync(join(dir, 'zafirek2.wasm'), wasm);
   }
   if (brings('zafirek2.html')) {
-    const html = readFileSync(join(dir, 'zafirek2.html'), 'latin1').replace(/<meta name="zafirek-build"[^>]*>/, '');
+    const html = readFileSync(join(dir, 'zafirek2.html'), 'latin1').replaceAll(build, next)
+      .replace(/<meta name="zafirek-build"[^>]*>/, '');
     writeFileSync(join(dir, 'zafirek2.html'), html.replace('<title>', `<meta name="zafirek-build" content="${marker}"><title>`), 'latin1');
   }
 }

@@ -1,8 +1,12 @@
 // The lesson starts at once, however many files a station keeps: the title
 // never waits for the list of kept files (held back here until the test lets
-// it go), and a load opens the store alone, not the old database of earlier
-// pages once its files were looked for.
+// it go), nor for the page's own later script, which is asked for only once
+// the title is drawn (what the lesson hands over meanwhile waits for it, and
+// a failed load is tried again); a load opens the store alone, not the old
+// database of earlier pages once its files were looked for.
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { WAIT_MS, keptNames, launch, options, runChecks, screenHas, serve, waitForScreen } from './lib.mjs';
 
 const opts = options();
@@ -40,7 +44,22 @@ function holdTheList() {
   };
 }
 
-const server = await serve([opts['page-dir']]);
+// The page's later script as the test lets it: 'pass', 'hold' (answered at
+// release()) or 'fail' (404); the times it was asked for, from the page's clock.
+const later = { mode: 'pass', held: [], asked: 0 };
+function answerLater(response) {
+  response.writeHead(200, { 'Content-Type': 'text/javascript', 'Cache-Control': 'no-store' });
+  response.end(readFileSync(join(opts['page-dir'], 'zafirek2-page.js')));
+}
+later.release = () => later.held.splice(0).forEach(answerLater);
+const server = await serve([opts['page-dir']], (request, response) => {
+  if (new URL(request.url, 'http://x').pathname !== '/zafirek2-page.js') return false;
+  later.asked++;
+  if (later.mode === 'pass') return false;
+  if (later.mode === 'hold') later.held.push(response);
+  else { response.writeHead(404); response.end(); }
+  return true;
+});
 const browser = await launch();
 try {
   await runChecks([
@@ -61,6 +80,49 @@ try {
       await page.waitForFunction(() => document.getElementById('kept-count').textContent === '1 score file kept in this browser',
         null, { timeout: WAIT_MS });
       assert.deepEqual(await keptNames(page), ['!AEARLY.ZF2']);
+      await page.close();
+    }],
+
+    ['the title is drawn while the page\'s later script is held back; a save made meanwhile waits for it and is kept', async () => {
+      const page = await browser.context.newPage();
+      later.mode = 'hold';
+      later.asked = 0;
+      await page.goto(server.url + 'zafirek2.html');
+      await waitForScreen(page, tool, title, 'the title screen while the later script is held');
+      assert.equal(later.asked, 1, 'the later script is asked for once');
+      assert.equal(await page.evaluate(() => document.getElementById('screen-text').textContent), '', 'no screen text yet');
+      // A save handed over now waits for the later script, then is kept.
+      await page.evaluate(() => { window.kept = ZafirekPage.keep('!AWAITS.ZF2', new Uint8Array([65, 13, 10])).then((error) => String(error)); });
+      await new Promise((resolve) => setTimeout(resolve, 300));
+      assert.equal(await page.evaluate(() => document.getElementById('kept-count').textContent), '', 'the panel came before its script');
+      later.mode = 'pass';
+      later.release();
+      assert.equal(await page.evaluate(() => window.kept), 'null');
+      assert.ok((await keptNames(page)).includes('!AWAITS.ZF2'));
+      // What the lesson showed before the script came is the screen's text now.
+      assert.match(await page.evaluate(() => document.getElementById('screen-text').textContent), /PRESS S TO START THE LESSON/);
+      // It was asked for only once the first frame was drawn.
+      const [askedAt, frameAt] = await page.evaluate(() => [performance.getEntriesByType('resource')
+        .find((entry) => /zafirek2-page\.js/.test(entry.name)).startTime, window.zafirekStats.firstFrameMs]);
+      assert.ok(askedAt >= frameAt, `asked for at ${askedAt} ms, the first frame at ${frameAt} ms`);
+      await page.close();
+    }],
+
+    ['a later script that cannot be loaded fails the save, and is asked for again at the next', async () => {
+      const page = await browser.context.newPage();
+      later.mode = 'fail';
+      later.asked = 0;
+      await page.goto(server.url + 'zafirek2.html');
+      await waitForScreen(page, tool, title, 'the title screen without the later script');
+      while (later.asked < 1) await new Promise((resolve) => setTimeout(resolve, 50));
+      await new Promise((resolve) => setTimeout(resolve, 200));  // its failure is in
+      const keep = (name) => page.evaluate((n) => ZafirekPage.keep(n, new Uint8Array([65, 13, 10])).then((error) => (error ? error.message : null)), name);
+      assert.match(await keep('!ANOT.ZF2'), /zafirek2-page\.js/);
+      later.mode = 'pass';
+      assert.equal(await keep('!AKEPT.ZF2'), null);
+      assert.equal(later.asked, 3, 'asked for at the first frame, then at each save');
+      const names = await keptNames(page);
+      assert.ok(names.includes('!AKEPT.ZF2') && !names.includes('!ANOT.ZF2'), names.join(' '));
       await page.close();
     }],
 
