@@ -1,7 +1,8 @@
 cmake_policy(SET CMP0057 NEW)  # IN_LIST
 # The page's two scripts share no module: a module in both would be made
 # twice, each copy with its own state. `cmake -DFIRST=<metafile> -DLATER=<metafile>
-# -P web_page_split.cmake` (esbuild's metafiles) fails naming each such module.
+# [-DSHARED=<module>;...] -P web_page_split.cmake` (esbuild's metafiles) fails
+# naming each such module but those of SHARED, which hold no state.
 function(bundled_modules metafile out)
   file(READ "${metafile}" json)
   string(JSON inputs GET "${json}" inputs)
@@ -21,7 +22,7 @@ bundled_modules("${FIRST}" first)
 bundled_modules("${LATER}" later)
 set(both "")
 foreach(name ${first})
-  if(name IN_LIST later)
+  if(name IN_LIST later AND NOT name IN_LIST SHARED)
     list(APPEND both "${name}")
   endif()
 endforeach()

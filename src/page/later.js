@@ -1,6 +1,7 @@
 // The page beyond the lesson's first frame, made once that frame is drawn:
 // the store, the class folder, the panel, the class report, leaving, the
-// touch keys, the screen as text, the page's texts and being installable.
+// touch keys, the screen as text, the page's markup in the teacher's
+// language and being installable.
 // Its own script (zafirek2-page.js) beside the lesson's, so that the first
 // frame waits neither for its bytes nor for its work; the composition root
 // (main.js) loads it and hands it what the lesson has said so far.
@@ -27,11 +28,13 @@ export var build = 'ZAFIREK_BUILD_ID_UNSET';
 // forwards the lesson's calls to, once the store and the settings are on
 // their way.
 export function startLater(host, fitScreen, offline) {
+  // The page's texts of this script's own: a failure its modules make is
+  // said by its say.
   var say = makeTexts(navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language]);
   say.translatePage(document);
   if (offline) startOffline();
   var store = makeStore(host.scoreDir);
-  var folder = makeClassFolder(host.isScoreName);
+  var folder = makeClassFolder(host.isScoreName, say);
   var sender = makeSender(folder, store, say);
   var panel = makePanel(store, folder, say);
   var reportView = makeReportView(store, folder, makeReportModule(host.report), panel.showMessage, say);
@@ -66,7 +69,7 @@ export function startLater(host, fitScreen, offline) {
       send: function () { return sender.send(); },
       save: function (name, bytes, queue) { return store.save(name, bytes, queue); },
       refresh: function () { return panel.refresh(); },
-      folderFromSettings: folderFromSettings,
+      folderFromSettings: function (text, pageUrl) { return folderFromSettings(text, pageUrl, say); },
       keepLesson: function () { return host.keepLesson(); },
       unsavedAnswers: function () { return host.unsavedAnswers(); },
       parseListing: function (xmlText, folderUrl) { return folder.parseListing(xmlText, folderUrl); },

@@ -3,16 +3,20 @@
 // (web_library.js) reaches the page only through what this returns, the
 // page's one global ZafirekPage; nothing else of the page is global.
 // Only what the lesson's first frame needs is made here at once: the wasm
-// of this build and the screen's fit. The keyboard's way and the rest of the
+// of this build, the screen's fit and the page's texts (for a lesson that
+// cannot start). The keyboard's way and the rest of the
 // page (later.js, its own script) come once that frame is drawn; what the
 // lesson hands the page meanwhile waits for them.
 import { build, wasmLoader as pairedWasmLoader } from './build_pair.js';
 import { focusOnPage as focusIsOnPage, startKeyboardWay } from './keyboard_way.js';
 import { makeLaterLoader } from './later_load.js';
 import { fitScreen, startScreenFit } from './screen_fit.js';
+import { makeTexts } from './texts.js';
 
-// The screen is fitted from the first moment, before the lesson runs.
+// The screen is fitted from the first moment, before the lesson runs; the
+// page speaks the teacher's language.
 startScreenFit();
+var say = makeTexts(navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language]);
 
 var host = null;       // what the host gave start()
 var offline = false;   // whether the page is to be installable and offline
@@ -77,7 +81,7 @@ export function startOffline(singleFile) {
 // of this js's build, trying first `early` (the compiling the html started,
 // or null); null for the single-file page, which carries it inside.
 export function wasmLoader(early) {
-  return pairedWasmLoader(early);
+  return pairedWasmLoader(early, say);
 }
 
 // Keeps a file the lesson has saved; resolves with null or the store's error.
