@@ -10,7 +10,7 @@
 import { build, wasmLoader as pairedWasmLoader } from './build_pair.js';
 import { focusOnPage as focusIsOnPage, startKeyboardWay } from './keyboard_way.js';
 import { makeLaterLoader } from './later_load.js';
-import { fitScreen, startScreenFit } from './screen_fit.js';
+import { fitScreen, showEntryRow, startScreenFit } from './screen_fit.js';
 import { makeTexts } from './texts.js';
 
 // The screen is fitted from the first moment, before the lesson runs; the
@@ -102,9 +102,12 @@ export function expectInput(kind) {
   else waiting.kind = kind;
 }
 
+var SPOT_ENTRY = 1;  // the lesson waits at an entry (screen_text.js)
+
 // `shown`: the screen's rows and where the lesson waits (screen_text.js);
 // before the later part is there, only the last counts.
 export function presentText(shown) {
+  showEntryRow(shown.spot === SPOT_ENTRY ? shown.spotRow : 0);
   if (later) later.presentText(shown);
   else waiting.shown = shown;
 }

@@ -2,8 +2,22 @@
 // pixels, at a whole device pixel, keeps every pixel sharp, square and of one
 // size. The screen stays whole in the visual viewport (above a device's
 // keyboard, within a zoom) and above the help line, except while a line is
-// typed on a screen too low for it: then its lower part, where the lesson
-// takes its entries, is shown at one CSS pixel or more a pixel.
+// typed on a screen too low for it: then the part around the row where the
+// lesson takes the entry (the lower part where that row is not known) is
+// shown at one CSS pixel or more a pixel.
+
+var ROWS = 25;
+var entryRow = 0;  // the row (1 to 25) of the entry the lesson waits at, or 0
+
+// The lesson waits at an entry on `row` (0: at none); the part shown while
+// typing follows it.
+export function showEntryRow(row) {
+  if (row === entryRow) return;
+  entryRow = row;
+  var canvas = document.getElementById('screen');
+  if (canvas && canvas.dataset.part) fitScreen();
+}
+
 export function fitScreen() {
   var canvas = document.getElementById('screen');
   var view = window.visualViewport;
@@ -32,12 +46,16 @@ export function fitScreen() {
   var cssHeight = 200 * scale / ratio;
   var x = left + (width - cssWidth) / 2;
   var y = part ? top + height - cssHeight : top + (height - cssHeight) / 2;
+  // Taller than the room: the entry's row in the middle, as far as the screen goes.
+  var around = part && entryRow > 0 && cssHeight > height;
+  if (around) y = Math.min(top, Math.max(y, top + height / 2 - (entryRow - 0.5) * cssHeight / ROWS));
   canvas.style.transform = 'none';
   canvas.style.width = cssWidth + 'px';
   canvas.style.height = cssHeight + 'px';
   canvas.style.left = Math.round(x * ratio) / ratio + 'px';
   canvas.style.top = Math.round(y * ratio) / ratio + 'px';
-  canvas.dataset.part = part ? 'lower' : '';
+  canvas.dataset.part = around ? 'entry' : part ? 'lower' : '';
+  canvas.dataset.entryRow = around ? String(entryRow) : '';
   help.style.top = (top + height) + 'px';
   help.style.bottom = 'auto';
 }

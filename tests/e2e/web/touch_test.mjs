@@ -163,11 +163,12 @@ async function continueAfter(page, input, prompt, press = input.anyKey) {
 
 // The whole lesson; `way` says how each line is typed (text, composed, pasted)
 // and `between` runs after each verb (a turn of the device).
-async function playLesson(page, input, { way = () => 'text', between = async () => {} } = {}) {
+async function playLesson(page, input, { way = () => 'text', between = async () => {}, atName = async () => {} } = {}) {
   const send = (kind, value) => input[way(kind)] ? input[way(kind)](value) : input.text(value);
   await waitStep(page, tool, 'title');
   await send('title', 'S');
   await waitStep(page, tool, 'name');
+  await atName();
   await send('name', NAME);
   await input.enter();
   await waitStep(page, tool, 'section');
@@ -231,6 +232,7 @@ async function fit(page) {
       dpr: window.devicePixelRatio,
       typing: document.activeElement && document.activeElement.id === 'keys',
       part: document.getElementById('screen').dataset.part || '',
+      entryRow: Number(document.getElementById('screen').dataset.entryRow) || 0,
     };
   });
 }
@@ -239,8 +241,10 @@ async function fit(page) {
 // pixels, every pixel of one size: whole inside the visual viewport, clear of
 // the help line, at the largest scale that fits. While a line is typed the
 // text is never under a CSS pixel a pixel (8 CSS px a letter): where the whole
-// screen cannot be that large, its lower part, with the entries, fills the
-// viewport's width at that size, down to the viewport's bottom.
+// screen cannot be that large, the part around the entry's row (its lower
+// part where the lesson waits at no entry) fills the viewport's width at that
+// size, with that row in view and no room left above or below the screen.
+// Returns the fit, and whether a part is shown.
 async function assertFits(page, what) {
   await page.waitForFunction(() => new Promise((resolve) => requestAnimationFrame(() => resolve(true))));
   const f = await fit(page);
@@ -258,10 +262,17 @@ async function assertFits(page, what) {
   while (whole > 1 && room - 200 * whole / f.ratio < 88 && view.width - 320 * whole / f.ratio < 316) whole--;
   const legible = Math.ceil(f.dpr - 1e-9);  // a CSS pixel a pixel as seen, zoomed or not
   if (f.typing && whole < legible && 320 * legible / f.ratio <= view.width + within) {
-    assert.equal(f.part, 'lower', `${what}: ${JSON.stringify(f)}`);
+    assert.ok(f.part === 'lower' || f.part === 'entry', `${what}: ${JSON.stringify(f)}`);
     assert.ok(Math.abs(scale - legible) < 0.01, `${what}: scale ${scale} where ${legible} is legible`);
-    assert.ok(Math.abs(box.bottom - (view.top + view.height)) <= within && box.left >= view.left - within &&
-      box.right <= view.left + view.width + within, `${what}: the lower part not at the bottom: ${JSON.stringify(f)}`);
+    assert.ok(box.left >= view.left - within && box.right <= view.left + view.width + within, `${what}: ${JSON.stringify(f)}`);
+    if (f.part === 'lower') {
+      assert.ok(Math.abs(box.bottom - (view.top + view.height)) <= within, `${what}: the lower part not at the bottom: ${JSON.stringify(f)}`);
+    } else {
+      const rowTop = box.top + (f.entryRow - 1) * box.height / 25;
+      assert.ok(rowTop >= view.top - within && rowTop + box.height / 25 <= view.top + view.height + within,
+        `${what}: the entry's row ${f.entryRow} out of view: ${JSON.stringify(f)}`);
+      assert.ok(box.top <= view.top + within && box.bottom >= view.top + view.height - within, `${what}: room left: ${JSON.stringify(f)}`);
+    }
   } else {
     assert.equal(f.part, '', `${what}: ${JSON.stringify(f)}`);
     assert.ok(box.left >= view.left - within && box.right <= view.left + view.width + within &&
@@ -270,6 +281,7 @@ async function assertFits(page, what) {
     assert.ok(Math.abs(scale - whole) < 0.01, `${what}: scale ${scale} where ${fits} fits`);
   }
   if (f.typing) assert.ok(8 * scale / f.dpr >= 8 - 0.01, `${what}: letters ${8 * scale / f.dpr} CSS px high, as seen, while typing`);
+  return { ...f, partShown: f.part !== '' };
 }
 
 const server = await serve([opts['page-dir']]);
@@ -345,6 +357,14 @@ await runChecks([
         between: async (word) => {
           await page.setViewportSize(word === 1 ? landscape : portrait);
           await assertFits(page, word === 1 ? 'landscape' : 'portrait after landscape');
+        },
+        // Where the screen cannot be legible whole above the keyboard, the part shown is the name's entry.
+        atName: async () => {
+          await input.keyboard();
+          await page.setViewportSize({ width: landscape.width, height: Math.round(landscape.height * 0.4) });
+          const f = await assertFits(page, 'landscape above the keyboard at the name');
+          if (f.partShown) assert.equal(f.part, 'entry', `the part shown is not the entry's: ${JSON.stringify(f)}`);
+          await page.setViewportSize(portrait);
         },
       });
       touchFile = await savedFile(page);
