@@ -110,12 +110,16 @@ await keepFiles(full, KEPT);
 // clock. Each from a blank tab, as a student opens the page: that clock starts
 // before the page shown last is unloaded, so a load from the page itself would
 // count a lesson's teardown against the page and an empty one against the floor.
+// The page is left once it has counted its kept files, so that no store work
+// of one load runs into the next.
 async function firstFrame(tab, path) {
   await tab.goto('about:blank');
   await tab.goto(server.url + path);
   const floor = path === 'floor.html';
-  return tab.waitFor((isFloor) => (isFloor ? window.floorFrameMs
+  const ms = await tab.waitFor((isFloor) => (isFloor ? window.floorFrameMs
     : window.zafirekStats && window.zafirekStats.firstFrameMs >= 0 && window.zafirekStats.firstFrameMs), floor, 'the first frame');
+  if (!floor) await tab.waitFor(() => document.getElementById('kept-count').textContent !== '', undefined, 'the kept files counted');
+  return ms;
 }
 
 // A tab of its own for each case, kept for the whole run.
