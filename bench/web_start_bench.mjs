@@ -110,8 +110,11 @@ await keepFiles(full, KEPT);
 // clock. Each from a blank tab, as a student opens the page: that clock starts
 // before the page shown last is unloaded, so a load from the page itself would
 // count a lesson's teardown against the page and an empty one against the floor.
-// The page is left once it has counted its kept files, so that no store work
-// of one load runs into the next.
+// The page is left once it has counted its kept files, and the browser is
+// given a moment to finish what the load began after its first frame (the
+// store's own work on 5,000 files), so that none of it runs into the next
+// load's start, as none runs before a student's first visit of the hour.
+const SETTLE_MS = 300;
 async function firstFrame(tab, path) {
   await tab.goto('about:blank');
   await tab.goto(server.url + path);
@@ -119,6 +122,7 @@ async function firstFrame(tab, path) {
   const ms = await tab.waitFor((isFloor) => (isFloor ? window.floorFrameMs
     : window.zafirekStats && window.zafirekStats.firstFrameMs >= 0 && window.zafirekStats.firstFrameMs), floor, 'the first frame');
   if (!floor) await tab.waitFor(() => document.getElementById('kept-count').textContent !== '', undefined, 'the kept files counted');
+  await new Promise((resolve) => setTimeout(resolve, SETTLE_MS));
   return ms;
 }
 
