@@ -124,7 +124,9 @@ export function makeClassFolder(lessonNameRule) {
       checkedResponse(response, folderUrl);
       if (response.status !== 207) {
         response.stopTimer();
-        throw refusal(response.status, 'the list of files');
+        var error = refusal(response.status, 'the list of files');
+        error.signIn = asksForSignIn(response, folderUrl);
+        throw error;
       }
       return readLimited(response, MAX_LISTING_BYTES, 'The class folder\'s listing');
     }, function (error) {
@@ -239,6 +241,12 @@ function refusal(status, what) {
   if (status === 401) return new FolderError('The class folder asks for the teacher\'s login (' + httpStatus(status) + '): ' + what + ' was not read.');
   if (status === 403) return new FolderError('The class folder refused to be read here (' + httpStatus(status) + '): this station may only send files.');
   return new FolderError('The class folder could not be read (' + httpStatus(status) + ').');
+}
+
+// A 401 with no challenge from a folder on the page's own server: a server
+// that keeps teachers' sign-ins itself, by the page's form (teacher_login.js).
+function asksForSignIn(response, folderUrl) {
+  return response.status === 401 && credentialsFor(folderUrl) === 'same-origin' && !response.headers.get('WWW-Authenticate');
 }
 
 // A response that arrived from outside the folder (a redirect) is not used.
