@@ -135,6 +135,7 @@ export function makeReportView(store, folder, report, showMessage, say) {
 
   view.start = function () {
     window.addEventListener('keydown', function (event) {
+      if (login.isOpen) login.key(event);
       if (view.isOpen || login.isOpen) event.stopImmediatePropagation();
     }, true);
     window.addEventListener('keyup', function (event) {

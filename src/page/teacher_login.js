@@ -70,9 +70,6 @@ export function makeTeacherLogin(say) {
     box.querySelector('#teacher-login-cancel').onclick = function () {
       close(false);
     };
-    box.addEventListener('keydown', function (event) {
-      if (event.key === 'Escape') close(false);
-    });
     return box;
   }
 
@@ -134,6 +131,15 @@ export function makeTeacherLogin(say) {
       byId('teacher-login-submit').disabled = false;
     });
   }
+
+  // A key while the form is shown, seen before the lesson's handlers (which
+  // it never reaches): Escape leaves the form.
+  login.key = function (event) {
+    if (event.type === 'keydown' && event.key === 'Escape') {
+      event.preventDefault();
+      close(false);
+    }
+  };
 
   // Shows the form for `folderUrl`; `done(signedIn)` once it is left.
   // `failed`: the text of why the last sign-in did not hold, if any.
