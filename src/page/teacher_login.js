@@ -56,12 +56,16 @@ export function makeTeacherLogin(say) {
       '<p id="teacher-login-message" role="alert"></p>' +
       '<p><button id="teacher-login-submit" type="submit"></button> ' +
       '<button id="teacher-login-cancel" type="button"></button></p></form>';
-    box.querySelector('#teacher-login-title').textContent = say('Sign in to the class folder');
-    box.querySelector('#teacher-login-why').textContent = say('The class folder asks for the teacher\'s name and password.');
-    box.querySelector('label[for="teacher-login-user"]').textContent = say('User name');
-    box.querySelector('label[for="teacher-login-password"]').textContent = say('Password');
-    box.querySelector('#teacher-login-submit').textContent = say('Sign in');
-    box.querySelector('#teacher-login-cancel').textContent = say('Back to the lesson');
+    [
+      ['#teacher-login-title', 'Sign in to the class folder'],
+      ['#teacher-login-why', 'The class folder asks for the teacher\'s name and password.'],
+      ['label[for="teacher-login-user"]', 'User name'],
+      ['label[for="teacher-login-password"]', 'Password'],
+      ['#teacher-login-submit', 'Sign in'],
+      ['#teacher-login-cancel', 'Back to the lesson'],
+    ].forEach(function (text) {
+      box.querySelector(text[0]).textContent = say(text[1]);
+    });
     document.body.appendChild(box);
     box.querySelector('form').addEventListener('submit', function (event) {
       event.preventDefault();
