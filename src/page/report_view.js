@@ -34,10 +34,6 @@ export function makeReportView(store, folder, report, showMessage, say) {
     return zip(read.source === 'folder' ? readableNames(read.files) : read.files);
   }
 
-  function problemText(error) {
-    return error && error.message ? error.message : String(error);
-  }
-
   var opener = null;  // what had the focus before the report was shown
 
   function show(html, read) {
@@ -101,13 +97,13 @@ export function makeReportView(store, folder, report, showMessage, say) {
   // A sign-in that does not hold (the folder still asks) says so on the form.
   function failed(error, again, afterSignIn) {
     if (!(error && error.signIn)) {
-      showMessage(problemText(error));
+      showMessage(say.problem(error));
       return;
     }
     showMessage('');
     login.ask(folder.url, function (signedIn) {
       if (signedIn) again(true);
-      else showMessage(problemText(error));
+      else showMessage(say.problem(error));
     }, afterSignIn ? say('The class folder took the sign-in but still asks for it: its server keeps no sign-ins.') : '');
   }
 

@@ -127,7 +127,7 @@ export function makeTeacherLogin(say) {
         tell(say('The user name or the password is wrong.'));
         password.focus();
       } else {
-        tell(say('The class folder did not sign you in ({1}).', httpStatus(response.status)));
+        tell(say('The class folder did not sign you in ({1}).', httpStatus(response.status, say)));
       }
     }, function () {
       tell(say('The class folder\'s server cannot be reached.'));
