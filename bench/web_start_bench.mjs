@@ -6,7 +6,7 @@
 // automation client's own request handling would go round the emulation).
 // The server compresses as Debian's Apache does out of the box: html and
 // JavaScript, not wasm.
-//   node web_start_bench.mjs --page-dir build-web/web --single-dir build-web/web-single --screen-text ... [--loads 9]
+//   node web_start_bench.mjs --page-dir build-web/web --single-dir build-web/web-single --screen-text ... [--loads 21]
 // Prints one line per measure, with the ratio to the floor.
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
@@ -17,7 +17,7 @@ import { options } from '../tests/e2e/web/lib.mjs';
 import { launchPiped } from '../tests/e2e/web/lifecycle.mjs';
 
 const opts = options();
-const LOADS = Number(opts.loads || 9);
+const LOADS = Number(opts.loads || 21);
 const KEPT = 5000;
 const SLOW = { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 1.6e6 / 8 };
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
