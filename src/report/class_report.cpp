@@ -91,6 +91,13 @@ void ClassReport::detail(const StudentRow& student, std::vector<VerbEntry>& verb
 }
 
 void ClassReport::add(std::string source, const ScoreFileRecord& record) {
+    packed_.clear();
+    if (details_ != nullptr && record.loggedIn()) packVerbs(record.verbs, packed_);
+    add(std::move(source), record, packed_);
+}
+
+void ClassReport::add(std::string source, const ScoreFileRecord& record,
+                      std::string_view packedVerbs) {
     if (!record.loggedIn()) {
         addEmptyLesson(std::move(source));
         return;
@@ -178,10 +185,8 @@ void ClassReport::add(std::string source, const ScoreFileRecord& record) {
         }
     }
     if (details_ != nullptr) {
-        packed_.clear();
-        packVerbs(record.verbs, packed_);
-        row.detailAt = details_->keep(packed_);
-        row.detailSize = static_cast<std::uint32_t>(packed_.size());
+        row.detailAt = details_->keep(packedVerbs);
+        row.detailSize = static_cast<std::uint32_t>(packedVerbs.size());
     }
     students_.push_back(std::move(row));
     ++rowCount_;
@@ -394,8 +399,9 @@ std::vector<WrongForm> ClassReport::commonWrongForms(int wordNumber, std::size_t
     for (const auto& [form, students] : verbs_[wordNumber - 1].wrongForms) {
         forms.push_back({form, students});
     }
-    std::stable_sort(forms.begin(), forms.end(), [](const WrongForm& a, const WrongForm& b) {
-        return a.students > b.students;
+    // Most students first, then in the order of the bytes.
+    std::sort(forms.begin(), forms.end(), [](const WrongForm& a, const WrongForm& b) {
+        return a.students != b.students ? a.students > b.students : a.form < b.form;
     });
     if (forms.size() > limit) forms.resize(limit);
     return forms;

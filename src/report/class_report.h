@@ -12,6 +12,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -139,9 +141,20 @@ struct QuestionTally {
     int neededMore() const { return students - firstTryRight; }
 };
 
+// Hashes a form as a string or a view of one, so that a form typed is
+// looked up without a string made of it.
+struct FormHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view form) const {
+        return std::hash<std::string_view>{}(form);
+    }
+};
+
 struct VerbTally {
-    std::array<QuestionTally, 3> questions{};            // by `Question`
-    std::map<std::string, int, std::less<>> wrongForms;  // wrong typed form -> students
+    std::array<QuestionTally, 3> questions{};  // by `Question`
+    // Wrong typed form -> students; hashed, as a large class looks one up
+    // for every wrong answer of every file.
+    std::unordered_map<std::string, int, FormHash, std::equal_to<>> wrongForms;
 };
 
 // Averages of a section, or of the whole class.
@@ -177,6 +190,10 @@ public:
 
     // A lesson nobody logged in to goes to the empty lessons, not the rows.
     void add(std::string source, const ScoreFileRecord& record);
+    // The same with the verbs packed already (packVerbs), as a reader on
+    // another thread packs them when keepsVerbs().
+    void add(std::string source, const ScoreFileRecord& record, std::string_view packedVerbs);
+    bool keepsVerbs() const { return details_ != nullptr; }
     void skip(std::string source, std::string reason);
     // A file of a lesson stopped before anyone logged in ("!.ZF2").
     void addEmptyLesson(std::string source);

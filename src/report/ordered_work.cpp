@@ -1,0 +1,113 @@
+#include "report/ordered_work.h"
+
+#include <algorithm>
+#include <exception>
+#include <vector>
+
+#ifndef __EMSCRIPTEN__
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#endif
+
+namespace zafirek {
+
+#ifdef __EMSCRIPTEN__
+
+unsigned orderedWorkers() { return 0; }
+
+void inOrder(std::size_t count, std::size_t, unsigned,
+             const std::function<void(std::size_t, std::size_t)>& work,
+             const std::function<void(std::size_t, std::size_t)>& take) {
+    for (std::size_t item = 0; item < count; ++item) {
+        work(item, 0);
+        take(item, 0);
+    }
+}
+
+#else
+
+unsigned orderedWorkers() {
+    // More than a few only wait for the one thread that takes the results.
+    constexpr unsigned kMost = 4;
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores <= 1 ? 0 : std::min(kMost, cores - 1);
+}
+
+void inOrder(std::size_t count, std::size_t slots, unsigned workers,
+             const std::function<void(std::size_t, std::size_t)>& work,
+             const std::function<void(std::size_t, std::size_t)>& take) {
+    slots = std::max<std::size_t>(slots, 1);
+    if (workers == 0 || count <= 1) {
+        for (std::size_t item = 0; item < count; ++item) {
+            work(item, item % slots);
+            take(item, item % slots);
+        }
+        return;
+    }
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::size_t next = 0;   // the next item to work
+    std::size_t taken = 0;  // items taken so far
+    bool stop = false;
+    // done[slot]: the item whose result waits there, plus one; 0 for none.
+    std::vector<std::size_t> done(slots, 0);
+    std::vector<std::exception_ptr> failed(slots);
+
+    const auto worker = [&] {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            changed.wait(lock, [&] { return stop || next >= count || next < taken + slots; });
+            if (stop || next >= count) return;
+            const std::size_t item = next++;
+            lock.unlock();
+            std::exception_ptr failure;
+            try {
+                work(item, item % slots);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            lock.lock();
+            failed[item % slots] = failure;
+            done[item % slots] = item + 1;
+            changed.notify_all();
+        }
+    };
+    std::vector<std::thread> threads;
+    threads.reserve(workers);
+    for (unsigned i = 0; i < workers; ++i) threads.emplace_back(worker);
+    const auto finish = [&] {
+        {
+            const std::lock_guard lock(mutex);
+            stop = true;
+        }
+        changed.notify_all();
+        for (std::thread& thread : threads) thread.join();
+    };
+    try {
+        for (std::size_t item = 0; item < count; ++item) {
+            const std::size_t slot = item % slots;
+            std::exception_ptr failure;
+            {
+                std::unique_lock lock(mutex);
+                changed.wait(lock, [&] { return done[slot] == item + 1; });
+                failure = failed[slot];
+            }
+            if (failure) std::rethrow_exception(failure);
+            take(item, slot);
+            {
+                const std::lock_guard lock(mutex);
+                ++taken;
+            }
+            changed.notify_all();
+        }
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+}
+
+#endif
+
+}  // namespace zafirek
