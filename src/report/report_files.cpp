@@ -142,18 +142,13 @@ FileLoad loadFile(int dirFd, const char* name) {
 // is read.
 std::optional<std::string> ScoreFileInputs::refusal(const FileLoad& load) {
     switch (load.outcome) {
-        case FileLoad::Outcome::DanglingLink:
-            return tr("a dangling link");
+        case FileLoad::Outcome::DanglingLink: return tr("a dangling link");
         case FileLoad::Outcome::CannotRead:
             return fill(tr("cannot be read: {1}"), {systemReason(load.error)});
-        case FileLoad::Outcome::Directory:
-            return tr("a directory, not a score file");
-        case FileLoad::Outcome::NotRegular:
-            return tr("not a regular file");
-        case FileLoad::Outcome::TooLarge:
-            return tr("larger than 1 MB");
-        case FileLoad::Outcome::Opened:
-            break;
+        case FileLoad::Outcome::Directory: return tr("a directory, not a score file");
+        case FileLoad::Outcome::NotRegular: return tr("not a regular file");
+        case FileLoad::Outcome::TooLarge: return tr("larger than 1 MB");
+        case FileLoad::Outcome::Opened: break;
     }
     if (!seen_.insert(load.identity)) return std::string();
     if (load.readError != 0) return fill(tr("cannot be read: {1}"), {systemReason(load.readError)});
