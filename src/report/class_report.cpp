@@ -90,19 +90,83 @@ void ClassReport::detail(const StudentRow& student, std::vector<VerbEntry>& verb
     unpackVerbs(packed, verbs);
 }
 
+void tallyFile(const ScoreFileRecord& record, FileTally& file) {
+    file.verbs.clear();
+    file.wrongForms.clear();
+    StudentRow& row = file.row;
+    row = StudentRow{};
+    if (!record.loggedIn()) return;
+    row.loginName = record.loginName;
+    row.section = record.section;
+    // The reader takes only dates and times of exactly these sizes.
+    record.date.copy(row.dateChars.data(), row.dateChars.size());
+    record.time.copy(row.timeChars.data(), row.timeChars.size());
+    row.saves = static_cast<int>(record.saves.size());
+    row.verbsCompleted = record.verbsCompleted();
+    row.questionReached = record.questionReached();
+    row.stopped = record.stopped();
+    row.score = record.score();
+
+    const std::vector<ListedVerb>& listed = listedVerbs();
+    for (const VerbEntry& verb : record.verbs) {
+        FileTally::Verb tally{verb.wordNumber, {}, {}};
+        const std::string& answer = listed[verb.wordNumber - 1].answer;
+        // judgedTries and rightAtFirstTry of each question, the list at hand.
+        const auto judged = [](const std::vector<Pick>& picks) {
+            int tries = 0;
+            for (const Pick& p : picks) tries += p.verdict != Verdict::Unjudged ? 1 : 0;
+            return tries;
+        };
+        tally.tries = {judged(verb.spelling), judged(verb.pronunciation),
+                       static_cast<int>(verb.attempts.size())};
+        tally.first = {
+            !verb.spelling.empty() && verb.spelling.front().verdict == Verdict::Right,
+            !verb.pronunciation.empty() && verb.pronunciation.front().verdict == Verdict::Right,
+            !verb.attempts.empty() && verb.attempts.front() == answer};
+        std::array<bool, 3> wrongAtFirst{};
+        for (const Question question : kQuestions) {
+            const int q = static_cast<int>(question);
+            if (tally.tries[q] == 0) continue;  // not attempted
+            const bool first = tally.first[q];
+            ++row.questionsAnswered;
+            row.firstTryRight += first ? 1 : 0;
+            ++row.byQuestion[q].answered;
+            row.byQuestion[q].right += first ? 1 : 0;
+            wrongAtFirst[q] = !first;
+        }
+        if (wrongAtFirst[0] || wrongAtFirst[1] || wrongAtFirst[2]) {
+            for (std::size_t q = 0; q < wrongAtFirst.size(); ++q) {
+                row.wrongAtFirst[3 * (verb.wordNumber - 1) + q] = wrongAtFirst[q];
+            }
+        }
+        file.verbs.push_back(tally);
+        // A form counts once per student, however often it was typed.
+        for (std::size_t i = 0; i < verb.attempts.size(); ++i) {
+            const std::string& form = verb.attempts[i];
+            if (form == answer ||
+                std::find(verb.attempts.begin(), verb.attempts.begin() + static_cast<long>(i),
+                          form) != verb.attempts.begin() + static_cast<long>(i)) {
+                continue;
+            }
+            file.wrongForms.emplace_back(verb.wordNumber, form);
+        }
+    }
+}
+
 void ClassReport::add(std::string source, const ScoreFileRecord& record) {
     packed_.clear();
     if (details_ != nullptr && record.loggedIn()) packVerbs(record.verbs, packed_);
-    add(std::move(source), record, packed_);
+    tallyFile(record, tally_);
+    add(std::move(source), record.loggedIn(), tally_, packed_);
 }
 
-void ClassReport::add(std::string source, const ScoreFileRecord& record,
+void ClassReport::add(std::string source, bool loggedIn, const FileTally& file,
                       std::string_view packedVerbs) {
-    if (!record.loggedIn()) {
+    if (!loggedIn) {
         addEmptyLesson(std::move(source));
         return;
     }
-    StudentRow row;
+    StudentRow row = file.row;
     // The folder part, "" or up to the last '/', as the last file's mostly.
     const std::size_t slash = source.rfind('/');
     const std::string_view folder =
@@ -119,69 +183,23 @@ void ClassReport::add(std::string source, const ScoreFileRecord& record,
     }
     row.folder = lastFolder_;
     row.fileName = source.substr(folder.size());
-    row.loginName = record.loginName;
-    row.section = record.section;
-    // The reader takes only dates and times of exactly these sizes.
-    record.date.copy(row.dateChars.data(), row.dateChars.size());
-    record.time.copy(row.timeChars.data(), row.timeChars.size());
-    row.saves = static_cast<int>(record.saves.size());
-    row.verbsCompleted = record.verbsCompleted();
-    row.questionReached = record.questionReached();
-    row.stopped = record.stopped();
-    row.score = record.score();
-
-    const std::vector<ListedVerb>& listed = listedVerbs();
-    for (const VerbEntry& verb : record.verbs) {
+    for (const FileTally::Verb& verb : file.verbs) {
         VerbTally& tally = verbs_[verb.wordNumber - 1];
-        VerbToPractise practise{static_cast<std::uint8_t>(verb.wordNumber), {}};
-        const std::string& answer = listed[verb.wordNumber - 1].answer;
-        // judgedTries and rightAtFirstTry of each question, the list at hand.
-        const auto judged = [](const std::vector<Pick>& picks) {
-            int tries = 0;
-            for (const Pick& p : picks) tries += p.verdict != Verdict::Unjudged ? 1 : 0;
-            return tries;
-        };
-        const std::array<int, 3> allTries{judged(verb.spelling), judged(verb.pronunciation),
-                                          static_cast<int>(verb.attempts.size())};
-        const std::array<bool, 3> allFirst{
-            !verb.spelling.empty() && verb.spelling.front().verdict == Verdict::Right,
-            !verb.pronunciation.empty() && verb.pronunciation.front().verdict == Verdict::Right,
-            !verb.attempts.empty() && verb.attempts.front() == answer};
-        for (const Question question : kQuestions) {
-            const int q = static_cast<int>(question);
-            const int tries = allTries[q];
-            if (tries == 0) continue;  // not attempted
+        for (std::size_t q = 0; q < verb.tries.size(); ++q) {
+            if (verb.tries[q] == 0) continue;
             QuestionTally& t = tally.questions[q];
-            const bool first = allFirst[q];
             ++t.students;
-            t.firstTryRight += first ? 1 : 0;
-            t.tries += tries;
-            ++row.questionsAnswered;
-            row.firstTryRight += first ? 1 : 0;
-            ++row.byQuestion[q].answered;
-            row.byQuestion[q].right += first ? 1 : 0;
-            practise.wrongAtFirst[q] = !first;
+            t.firstTryRight += verb.first[q] ? 1 : 0;
+            t.tries += verb.tries[q];
         }
-        if (std::find(practise.wrongAtFirst.begin(), practise.wrongAtFirst.end(), true) !=
-            practise.wrongAtFirst.end()) {
-            for (std::size_t q = 0; q < practise.wrongAtFirst.size(); ++q) {
-                row.wrongAtFirst[3 * (verb.wordNumber - 1) + q] = practise.wrongAtFirst[q];
-            }
-        }
-        // A form counts once per student, however often it was typed.
-        for (std::size_t i = 0; i < verb.attempts.size(); ++i) {
-            const std::string& form = verb.attempts[i];
-            if (form == answer ||
-                std::find(verb.attempts.begin(), verb.attempts.begin() + static_cast<long>(i),
-                          form) != verb.attempts.begin() + static_cast<long>(i)) {
-                continue;
-            }
-            const auto known = tally.wrongForms.find(std::string_view(form));
-            if (known != tally.wrongForms.end()) {
-                ++known->second;
-            } else {
-                tally.wrongForms.emplace(form, 1);
-            }
+    }
+    for (const auto& [wordNumber, form] : file.wrongForms) {
+        auto& forms = verbs_[wordNumber - 1].wrongForms;
+        const auto known = forms.find(form);
+        if (known != forms.end()) {
+            ++known->second;
+        } else {
+            forms.emplace(form, 1);
         }
     }
     if (details_ != nullptr) {

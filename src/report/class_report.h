@@ -178,6 +178,21 @@ struct WrongForm {
     int students = 0;
 };
 
+// What one file adds to the report, worked out from its record alone, so
+// that the thread that read the file can do it.
+struct FileTally {
+    StudentRow row;  // all but where the file is and its detail
+    struct Verb {
+        int wordNumber = 0;
+        std::array<int, 3> tries{};   // judged answers, by `Question`
+        std::array<bool, 3> first{};  // right at the first try
+    };
+    std::vector<Verb> verbs;
+    // Each wrong form a verb was typed in, once: views into the record.
+    std::vector<std::pair<int, std::string_view>> wrongForms;
+};
+void tallyFile(const ScoreFileRecord& record, FileTally& file);
+
 class ClassReport {
 public:
     // With `keepDetail`, every student's verbs are kept in memory for the
@@ -190,9 +205,11 @@ public:
 
     // A lesson nobody logged in to goes to the empty lessons, not the rows.
     void add(std::string source, const ScoreFileRecord& record);
-    // The same with the verbs packed already (packVerbs), as a reader on
-    // another thread packs them when keepsVerbs().
-    void add(std::string source, const ScoreFileRecord& record, std::string_view packedVerbs);
+    // The same with the file tallied (tallyFile) and its verbs packed
+    // (packVerbs, when keepsVerbs()) already, as a reader on another thread
+    // does; `file`'s forms still in their record.
+    void add(std::string source, bool loggedIn, const FileTally& file,
+             std::string_view packedVerbs);
     bool keepsVerbs() const { return details_ != nullptr; }
     void skip(std::string source, std::string reason);
     // A file of a lesson stopped before anyone logged in ("!.ZF2").
@@ -251,6 +268,7 @@ private:
     std::size_t rowCount_ = 0;
     std::string packedRows_;            // a run on its way to the store
     std::string packed_;                // one student's verbs on their way to the store
+    FileTally tally_;                   // one student's file on its way to the rows
     std::vector<std::string> folders_;  // of the rows' files, each once
     std::map<std::string, std::uint32_t, std::less<>> folderIndex_;
     std::uint32_t lastFolder_ = 0;

@@ -156,10 +156,18 @@ std::optional<std::string> ScoreFileInputs::refusal(const FileLoad& load) {
     return std::nullopt;
 }
 
-void ScoreFileInputs::take(const FileLoad& load, const ScoreFileReading& reading,
-                           std::string_view packedVerbs, const std::string& path) {
+// One file's reading, made by whichever thread read it.
+struct ScoreFileInputs::Loaded {
+    FileLoad load;
+    ScoreFileReading reading;
+    FileTally tally;
+    std::string packed;  // its verbs, when the report keeps them
+};
+
+void ScoreFileInputs::take(const Loaded& loaded, const std::string& path) {
+    const ScoreFileReading& reading = loaded.reading;
     ++filesFound_;
-    if (const std::optional<std::string> why = refusal(load)) {
+    if (const std::optional<std::string> why = refusal(loaded.load)) {
         if (why->empty()) {
             --filesFound_;  // the same file once more
             return;
@@ -171,15 +179,8 @@ void ScoreFileInputs::take(const FileLoad& load, const ScoreFileReading& reading
         skip(path, reading.reason);
         return;
     }
-    report_.add(path, reading.record, packedVerbs);
+    report_.add(path, reading.record.loggedIn(), loaded.tally, loaded.packed);
 }
-
-// One file's reading, made by whichever thread read it.
-struct ScoreFileInputs::Loaded {
-    FileLoad load;
-    ScoreFileReading reading;
-    std::string packed;  // its verbs, when the report keeps them
-};
 
 void ScoreFileInputs::loadAndRead(int dirFd, const char* name, Loaded& loaded) const {
     loaded.load = loadFile(dirFd, name);
@@ -190,6 +191,7 @@ void ScoreFileInputs::loadAndRead(int dirFd, const char* name, Loaded& loaded) c
         return;
     }
     readScoreFile(loaded.load.bytes, loaded.reading);
+    if (loaded.reading.ok) tallyFile(loaded.reading.record, loaded.tally);
     if (loaded.reading.ok && loaded.reading.record.loggedIn() && report_.keepsVerbs()) {
         packVerbs(loaded.reading.record.verbs, loaded.packed);
     }
@@ -198,7 +200,7 @@ void ScoreFileInputs::loadAndRead(int dirFd, const char* name, Loaded& loaded) c
 void ScoreFileInputs::readFile(int dirFd, const char* name, const std::string& path) {
     Loaded loaded;
     loadAndRead(dirFd, name, loaded);
-    take(loaded.load, loaded.reading, loaded.packed, path);
+    take(loaded, path);
 }
 
 void ScoreFileInputs::readFolder(const std::string& folder) {
@@ -247,8 +249,7 @@ void ScoreFileInputs::readFolder(const std::string& folder) {
             const std::size_t first = batch * kFilesInBatch;
             const std::size_t last = std::min(names.size(), first + kFilesInBatch);
             for (std::size_t i = first; i < last; ++i) {
-                const Loaded& loaded = batches[slot][i - first];
-                take(loaded.load, loaded.reading, loaded.packed, prefix + names[i]);
+                take(batches[slot][i - first], prefix + names[i]);
             }
         });
 }

@@ -72,8 +72,7 @@ private:
     // On any thread: `name` in the folder `dirFd` (AT_FDCWD: a path).
     void loadAndRead(int dirFd, const char* name, Loaded& loaded) const;
     // On the caller's thread, in order: `path` as the teacher sees it.
-    void take(const FileLoad& load, const ScoreFileReading& reading, std::string_view packedVerbs,
-              const std::string& path);
+    void take(const Loaded& loaded, const std::string& path);
     void readFile(int dirFd, const char* name, const std::string& path);
     void readFolder(const std::string& folder);
 
