@@ -5,6 +5,7 @@
 #include "language/language.h"
 #include "pc/codepage857.h"
 #include "report/class_report.h"
+#include "report/rows_in_order.h"
 
 namespace zafirek {
 namespace {
@@ -56,18 +57,19 @@ void appendStudents(std::string& out, const ClassReport& report, const ReportWri
            padLeft(tr("Score"), 6) + ' ' + tr("First try") + '\n';
     out += "-------- ---- ---------- -------- ----- ------- ------ ------------\n";
     const int verbCount = static_cast<int>(listedVerbs().size());
-    for (const StudentRow& s : report.students()) {
-        out += fitted(s.loginName, 8) + ' ' + fitted(s.section, 4) + ' ' + localDate(s.date()) +
-               ' ' + std::string(s.time()) + ' ' +
-               padLeft(std::to_string(s.verbsCompleted) + "/" + std::to_string(verbCount), 5) +
-               ' ' +
-               padRight(
-                   s.stopped ? std::to_string(s.questionReached) + " F10" : std::string(tr("end")),
-                   7) +
-               ' ' + padLeft(std::to_string(s.score), 6) + ' ' +
-               firstTryText(s.firstTryRight, s.questionsAnswered) + '\n';
-        writeWhenLarge(out, write);
-    }
+    appendRowsInOrder(out, report, write, [&] {
+        return [&](std::string& out, const StudentRow& s, std::size_t) {
+            out += fitted(s.loginName, 8) + ' ' + fitted(s.section, 4) + ' ' + localDate(s.date()) +
+                   ' ' + std::string(s.time()) + ' ' +
+                   padLeft(std::to_string(s.verbsCompleted) + "/" + std::to_string(verbCount), 5) +
+                   ' ' +
+                   padRight(s.stopped ? std::to_string(s.questionReached) + " F10"
+                                      : std::string(tr("end")),
+                            7) +
+                   ' ' + padLeft(std::to_string(s.score), 6) + ' ' +
+                   firstTryText(s.firstTryRight, s.questionsAnswered) + '\n';
+        };
+    });
 }
 
 // "TAUGHTED x5, TEACHED x3" in at most `columns` columns, ", ..." when cut.
@@ -198,15 +200,14 @@ void appendWrapped(std::string& out, std::string head, std::string_view words) {
 void appendToPractise(std::string& out, const ClassReport& report, const ReportWriter& write) {
     out +=
         "\n" + std::string(tr("Verbs to practise (a question not right at the first try):")) + "\n";
-    bool any = false;
-    for (const StudentRow& s : report.students()) {
-        if (s.wrongAtFirst.none()) continue;
-        any = true;
-        appendWrapped(out, fitted(s.loginName, 8) + ' ' + fitted(s.section, 4) + ' ',
-                      verbsToPractiseText(s));
-        writeWhenLarge(out, write);
-    }
-    if (!any) out += "  " + std::string(tr("none.")) + "\n";
+    const std::size_t shown = appendRowsInOrder(out, report, write, [] {
+        return [](std::string& out, const StudentRow& s, std::size_t) {
+            if (s.wrongAtFirst.none()) return;
+            appendWrapped(out, fitted(s.loginName, 8) + ' ' + fitted(s.section, 4) + ' ',
+                          verbsToPractiseText(s));
+        };
+    });
+    if (shown == 0) out += "  " + std::string(tr("none.")) + "\n";
 }
 
 }  // namespace

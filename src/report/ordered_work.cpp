@@ -16,10 +16,10 @@ namespace zafirek {
 
 unsigned orderedWorkers() { return 0; }
 
-void inOrder(std::size_t count, std::size_t, unsigned,
-             const std::function<void(std::size_t, std::size_t)>& work,
-             const std::function<void(std::size_t, std::size_t)>& take) {
+void inOrder(std::size_t count, std::size_t, unsigned, const ItemWork& give, const ItemWork& work,
+             const ItemWork& take) {
     for (std::size_t item = 0; item < count; ++item) {
+        if (give) give(item, 0);
         work(item, 0);
         take(item, 0);
     }
@@ -34,12 +34,12 @@ unsigned orderedWorkers() {
     return cores <= 1 ? 0 : std::min(kMost, cores - 1);
 }
 
-void inOrder(std::size_t count, std::size_t slots, unsigned workers,
-             const std::function<void(std::size_t, std::size_t)>& work,
-             const std::function<void(std::size_t, std::size_t)>& take) {
+void inOrder(std::size_t count, std::size_t slots, unsigned workers, const ItemWork& give,
+             const ItemWork& work, const ItemWork& take) {
     slots = std::max<std::size_t>(slots, 1);
     if (workers == 0 || count <= 1) {
         for (std::size_t item = 0; item < count; ++item) {
+            if (give) give(item, item % slots);
             work(item, item % slots);
             take(item, item % slots);
         }
@@ -60,10 +60,16 @@ void inOrder(std::size_t count, std::size_t slots, unsigned workers,
             changed.wait(lock, [&] { return stop || next >= count || next < taken + slots; });
             if (stop || next >= count) return;
             const std::size_t item = next++;
-            lock.unlock();
             std::exception_ptr failure;
+            // Given while the items are handed out, so in their order.
             try {
-                work(item, item % slots);
+                if (give) give(item, item % slots);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            lock.unlock();
+            try {
+                if (!failure) work(item, item % slots);
             } catch (...) {
                 failure = std::current_exception();
             }

@@ -237,7 +237,7 @@ void ScoreFileInputs::readFolder(const std::string& folder) {
     const int dirFd = ::dirfd(dir);
     const std::size_t count = (names.size() + kFilesInBatch - 1) / kFilesInBatch;
     inOrder(
-        count, slots, workers,
+        count, slots, workers, nullptr,
         [&](std::size_t batch, std::size_t slot) {
             const std::size_t first = batch * kFilesInBatch;
             const std::size_t last = std::min(names.size(), first + kFilesInBatch);
@@ -340,6 +340,7 @@ ScratchDetailStore::ScratchDetailStore() {
     }
     if (fd_ < 0) {
         failure_ = fill(tr("cannot make a temporary file in {1}: {2}"), {dir, systemReason(errno)});
+        failed_ = true;
     }
 }
 
@@ -355,6 +356,7 @@ void ScratchDetailStore::flush() {
         if (put <= 0) {
             failure_ = fill(tr("cannot keep the students' detail in a temporary file: {1}"),
                             {systemReason(put < 0 ? errno : EIO)});
+            failed_ = true;
             break;
         }
         done += static_cast<std::size_t>(put);
@@ -374,7 +376,7 @@ std::uint64_t ScratchDetailStore::keep(std::string_view bytes) {
 
 void ScratchDetailStore::fetch(std::uint64_t at, std::size_t size, std::string& out) const {
     out.clear();
-    if (!failure_.empty()) return;
+    if (failed_) return;
     if (at >= written_) {
         out.assign(std::string_view(pending_).substr(at - written_, size));
         return;
@@ -388,8 +390,12 @@ void ScratchDetailStore::fetch(std::uint64_t at, std::size_t size, std::string& 
             ::pread(fd_, out.data() + done, inFile - done, static_cast<off_t>(at + done));
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) {
-            failure_ = fill(tr("cannot read the students' detail back from a temporary file: {1}"),
-                            {systemReason(got < 0 ? errno : EIO)});
+            const std::string why =
+                fill(tr("cannot read the students' detail back from a temporary file: {1}"),
+                     {systemReason(got < 0 ? errno : EIO)});
+            const std::lock_guard lock(failureMutex_);
+            if (!failed_) failure_ = why;
+            failed_ = true;
             out.clear();
             return;
         }

@@ -5,9 +5,11 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -127,6 +129,9 @@ private:
     std::uint64_t size_ = 0;     // kept so far, written or not
     std::uint64_t written_ = 0;  // of them, in the file
     std::string pending_;
+    // The outputs read their rows' detail back on several threads.
+    mutable std::mutex failureMutex_;
+    mutable std::atomic<bool> failed_ = false;
     mutable std::string failure_;
 };
 
