@@ -208,6 +208,7 @@ void ClassReport::add(std::string source, bool loggedIn, const FileTally& file,
     }
     students_.push_back(std::move(row));
     ++rowCount_;
+    summaries_.reset();
     if (scratch_ != nullptr && students_.size() >= kRowsInMemory) spillRows();
 }
 
@@ -254,31 +255,39 @@ void addToSummary(GroupSummary& group, const StudentRow& s) {
 
 }  // namespace
 
-std::vector<GroupSummary> ClassReport::sectionSummaries() const {
-    std::vector<GroupSummary> groups;
+ClassReport::Summaries ClassReport::summarize() const {
+    Summaries made;
     for (const StudentRow& s : students()) {
-        auto it = std::find_if(groups.begin(), groups.end(),
+        auto it = std::find_if(made.sections.begin(), made.sections.end(),
                                [&](const GroupSummary& g) { return g.section == s.section; });
-        if (it == groups.end()) {
-            groups.push_back({});
-            groups.back().section = s.section;
-            it = groups.end() - 1;
+        if (it == made.sections.end()) {
+            made.sections.push_back({});
+            made.sections.back().section = s.section;
+            it = made.sections.end() - 1;
         }
         addToSummary(*it, s);
+        addToSummary(made.whole, s);
+        made.answeredNothing += s.answeredNothing() ? 1 : 0;
+        made.finished += s.stopped ? 0 : 1;
     }
-    return groups;
+    return made;
+}
+
+// Made at finish(): a large class's rows are read back for each walk.
+std::vector<GroupSummary> ClassReport::sectionSummaries() const {
+    return summaries_ ? summaries_->sections : summarize().sections;
 }
 
 GroupSummary ClassReport::classSummary() const {
-    GroupSummary group;
-    for (const StudentRow& s : students()) addToSummary(group, s);
-    return group;
+    return summaries_ ? summaries_->whole : summarize().whole;
 }
 
 int ClassReport::answeredNothing() const {
-    int count = 0;
-    for (const StudentRow& s : students()) count += s.answeredNothing() ? 1 : 0;
-    return count;
+    return summaries_ ? summaries_->answeredNothing : summarize().answeredNothing;
+}
+
+int ClassReport::lessonsFinished() const {
+    return summaries_ ? summaries_->finished : summarize().finished;
 }
 
 double GroupSummary::averageScore() const {
@@ -334,6 +343,7 @@ void ClassReport::finish() {
     std::sort(skipped_.begin(), skipped_.end(),
               [](const SkippedFile& a, const SkippedFile& b) { return a.source < b.source; });
     std::sort(emptyLessons_.begin(), emptyLessons_.end());
+    summaries_ = summarize();
 }
 
 void ClassReport::sortRows() {
@@ -426,7 +436,7 @@ std::vector<WrongForm> ClassReport::commonWrongForms(int wordNumber, std::size_t
 }
 
 void writeWhenLarge(std::string& out, const ReportWriter& write) {
-    if (out.size() < 256 * 1024) return;
+    if (out.size() < kLargeWrite) return;
     write(out);
     out.clear();
 }
@@ -445,6 +455,20 @@ int percentOf(int part, int whole) {
 std::string percentText(int percent) {
     // TRANSLATORS: a share in percent, as "{1}%" or "%{1}".
     return fill(trc("percent", "{1}%"), {std::to_string(percent)});
+}
+
+const std::string& RowTexts::date(std::string_view date) {
+    auto known = dates_.find(date);
+    if (known != dates_.end()) return known->second;
+    // A class saves on a few hundred days; odd files do not make it grow.
+    if (dates_.size() >= 4096) dates_.clear();
+    return dates_.emplace(std::string(date), localDate(date)).first->second;
+}
+
+const std::string& RowTexts::percent(int percent) {
+    auto known = percents_.find(percent);
+    if (known == percents_.end()) known = percents_.emplace(percent, percentText(percent)).first;
+    return known->second;
 }
 
 namespace {

@@ -11,6 +11,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -237,6 +238,8 @@ public:
     GroupSummary classSummary() const;
     // Rows stopped before any answer: left out of the averages.
     int answeredNothing() const;
+    // Rows of lessons that went to the end, not stopped with F10.
+    int lessonsFinished() const;
     // Index 0 is word 1.
     const std::vector<VerbTally>& verbs() const { return verbs_; }
     const QuestionTally& tally(int wordNumber, Question question) const {
@@ -260,6 +263,14 @@ private:
     // The rows in memory sorted; with a scratch store, then out as a run.
     void sortRows();
     void spillRows();
+    // What the walks over all rows give, made in one walk.
+    struct Summaries {
+        std::vector<GroupSummary> sections;
+        GroupSummary whole;
+        int answeredNothing = 0;
+        int finished = 0;
+    };
+    Summaries summarize() const;
 
     std::unique_ptr<MemoryDetailStore> ownDetails_;
     DetailStore* details_ = nullptr;  // where the verbs go, when they are kept
@@ -276,12 +287,24 @@ private:
     std::vector<SkippedFile> skipped_;
     std::vector<std::string> emptyLessons_;
     std::vector<VerbTally> verbs_;
+    std::optional<Summaries> summaries_;  // from finish() until a row is added
 };
 
 // Shares as whole percent, rounded down so that 100% means all.
 int percentOf(int part, int whole);
 // "66%" as the teacher's language writes it.
 std::string percentText(int percent);
+// localDate and percentText for many rows: each text looked up in the
+// language once for each thread that writes rows, then remembered.
+class RowTexts {
+public:
+    const std::string& date(std::string_view date);
+    const std::string& percent(int percent);
+
+private:
+    std::unordered_map<std::string, std::string, FormHash, std::equal_to<>> dates_;
+    std::unordered_map<int, std::string> percents_;
+};
 // In the teacher's language, as the rest of the report.
 std::string_view questionName(Question question);
 // A file name as the system gave it (UTF-8), printable: a byte that is no
@@ -296,6 +319,7 @@ using ReportWriter = std::function<void(std::string_view)>;
 // Hands `out` to `write` once it is large, so that an output of a large
 // class is never held whole.
 void writeWhenLarge(std::string& out, const ReportWriter& write);
+inline constexpr std::size_t kLargeWrite = 256 * 1024;
 // An output made in pieces, as one string.
 std::string wholeOutput(void (*render)(const ClassReport&, const ReportWriter&),
                         const ClassReport& report);

@@ -212,19 +212,21 @@ void renderStudentsCsv(const ClassReport& report, const ReportWriter& write) {
          column(trc("CSV column", "verbs_to_practise"))},
         separator);
     const std::string verbTotal = std::to_string(listedVerbs().size());
+    const std::string yes = yesNo(true);
+    const std::string no = yesNo(false);
     appendRowsInOrder(out, report, write, [&] {
-        return [&](std::string& out, const StudentRow& s, std::size_t) {
+        return [&, texts = RowTexts()](std::string& out, const StudentRow& s, std::size_t) mutable {
             std::vector<std::string> row{
                 textField(fileNameText(report.source(s))),
                 typedField(s.loginName),
                 typedField(s.section),
-                localDate(s.date()),
+                texts.date(s.date()),
                 std::string(s.time()),
                 std::to_string(s.saves),
                 std::to_string(s.verbsCompleted),
                 verbTotal,
                 std::to_string(s.questionReached),
-                yesNo(s.stopped),
+                s.stopped ? yes : no,
                 std::to_string(s.score),
                 std::to_string(s.firstTryRight),
                 std::to_string(s.questionsAnswered),
@@ -303,71 +305,74 @@ void renderAnswersCsv(const ClassReport& report,
         separator);
     // Made field by field into the row, with no string of its own for each:
     // the longest of the outputs, one row per student and verb.
-    appendRowsInOrder(out, report, write, [&] {
-        return [&, text = std::string(), scratch = std::string(),
-                spellingFields = PicksFields(CategorySet::Spelling, verdicts),
-                pronunciationFields = PicksFields(CategorySet::Pronunciation, verdicts),
-                verbs = std::vector<VerbEntry>()](std::string& out, const StudentRow& s,
-                                                  std::size_t) mutable {
-            const auto number = [&out](int value) {
-                char digits[16];
-                const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-                out.append(digits, end);
-            };
-            // A question's tries, then 1 or 0 for the first try, empty when never answered.
-            const auto question = [&](const VerbEntry& v, Question q) {
-                const int tries = judgedTries(v, q);
-                out += separator;
-                number(tries);
-                out += separator;
-                if (tries > 0) out += rightAtFirstTry(v, q) ? '1' : '0';
-            };
-            std::string start = textField(fileNameText(report.source(s)));
-            start += separator;
-            start += typedField(s.loginName);
-            start += separator;
-            start += typedField(s.section);
-            start += separator;
-            report.detail(s, verbs);
-            for (const VerbEntry& v : verbs) {
-                out += start;
-                number(v.wordNumber);
-                out += separator;
-                out += listedVerbs()[v.wordNumber - 1].base;
-                out += separator;
-                out += v.complete ? yes : no;
-                out += separator;
-                spellingFields.append(out, v.spelling);
-                question(v, Question::Spelling);
-                out += separator;
-                pronunciationFields.append(out, v.pronunciation);
-                question(v, Question::Pronunciation);
-                out += separator;
-                if (plainAttempts(v.attempts)) {
-                    // Shown as typed, unquoted: straight into the row.
-                    for (std::size_t i = 0; i < v.attempts.size(); ++i) {
-                        if (i != 0) out += " | ";
-                        out += v.attempts[i];
+    appendRowsInOrder(
+        out, report, write,
+        [&] {
+            return [&, text = std::string(), scratch = std::string(),
+                    spellingFields = PicksFields(CategorySet::Spelling, verdicts),
+                    pronunciationFields = PicksFields(CategorySet::Pronunciation, verdicts),
+                    verbs = std::vector<VerbEntry>()](std::string& out, const StudentRow& s,
+                                                      std::size_t) mutable {
+                const auto number = [&out](int value) {
+                    char digits[16];
+                    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+                    out.append(digits, end);
+                };
+                // A question's tries, then 1 or 0 for the first try, empty when never answered.
+                const auto question = [&](const VerbEntry& v, Question q) {
+                    const int tries = judgedTries(v, q);
+                    out += separator;
+                    number(tries);
+                    out += separator;
+                    if (tries > 0) out += rightAtFirstTry(v, q) ? '1' : '0';
+                };
+                std::string start = textField(fileNameText(report.source(s)));
+                start += separator;
+                start += typedField(s.loginName);
+                start += separator;
+                start += typedField(s.section);
+                start += separator;
+                report.detail(s, verbs);
+                for (const VerbEntry& v : verbs) {
+                    out += start;
+                    number(v.wordNumber);
+                    out += separator;
+                    out += listedVerbs()[v.wordNumber - 1].base;
+                    out += separator;
+                    out += v.complete ? yes : no;
+                    out += separator;
+                    spellingFields.append(out, v.spelling);
+                    question(v, Question::Spelling);
+                    out += separator;
+                    pronunciationFields.append(out, v.pronunciation);
+                    question(v, Question::Pronunciation);
+                    out += separator;
+                    if (plainAttempts(v.attempts)) {
+                        // Shown as typed, unquoted: straight into the row.
+                        for (std::size_t i = 0; i < v.attempts.size(); ++i) {
+                            if (i != 0) out += " | ";
+                            out += v.attempts[i];
+                        }
+                        question(v, Question::Typed);
+                        out += "\r\n";
+                        continue;
                     }
+                    text.clear();
+                    for (const std::string& attempt : v.attempts) {
+                        if (!text.empty()) text += " | ";
+                        if (attempt.empty()) text += empty;
+                        // As pc::shownAsUtf8, without a string for each.
+                        for (const char c : attempt) {
+                            pc::appendUtf8(text, pc::shownCharacter(static_cast<unsigned char>(c)));
+                        }
+                    }
+                    appendTextField(out, text, scratch);
                     question(v, Question::Typed);
                     out += "\r\n";
-                    continue;
                 }
-                text.clear();
-                for (const std::string& attempt : v.attempts) {
-                    if (!text.empty()) text += " | ";
-                    if (attempt.empty()) text += empty;
-                    // As pc::shownAsUtf8, without a string for each.
-                    for (const char c : attempt) {
-                        pc::appendUtf8(text, pc::shownCharacter(static_cast<unsigned char>(c)));
-                    }
-                }
-                appendTextField(out, text, scratch);
-                question(v, Question::Typed);
-                out += "\r\n";
-            }
-        };
-    });
+            };
+        },
+        kRowsOfDetail);
     write(out);
 }
 

@@ -86,14 +86,15 @@ void appendClassTable(std::string& out, const ClassReport& report, const ReportW
     const std::string ofPattern = tr("{1} of {2}");
     // Closing tags left out: a large class's table is most of the page.
     appendRowsInOrder(out, report, write, [&] {
-        return [&](std::string& out, const StudentRow& s, std::size_t index) {
+        return [&, texts = RowTexts()](std::string& out, const StudentRow& s,
+                                       std::size_t index) mutable {
             const std::string number = std::to_string(index + 1);
             const int share = percentOf(s.firstTryRight, s.questionsAnswered);
             out += "<tr id=r" + number + "><td><a href=\"#student-" + number +
                    "\" class=\"typed\">" + typed(s.loginName) + "</a>";
             out += "<td class=typed>" + typed(s.section);
             out += "<td class=when data-sort=" + savedKey(s) + ">" +
-                   escaped(localDate(s.date()) + " " + std::string(s.time()));
+                   escaped(texts.date(s.date()) + " " + std::string(s.time()));
             out += "<td class=n>" + std::to_string(s.saves);
             out += "<td class=n data-sort=" + std::to_string(s.verbsCompleted) + ">" +
                    escaped(fill(ofPattern, {std::to_string(s.verbsCompleted), verbCount}));
@@ -104,7 +105,7 @@ void appendClassTable(std::string& out, const ClassReport& report, const ReportW
                    ">" +
                    (s.answeredNothing()
                         ? noAnswers
-                        : escaped(percentText(share) + " (" +
+                        : escaped(texts.percent(share) + " (" +
                                   fill(ofPattern, {std::to_string(s.firstTryRight),
                                                    std::to_string(s.questionsAnswered)}) +
                                   ")"));
@@ -397,16 +398,19 @@ void appendData(std::string& out, const ClassReport& report,
         };
     });
     out += "],\n\"logs\":[";
-    appendRowsInOrder(out, report, write, [&] {
-        return [&, detail = std::vector<VerbEntry>(), log = std::string()](
-                   std::string& out, const StudentRow& s, std::size_t index) mutable {
-            out += index == 0 ? "\"" : ",\n\"";
-            report.detail(s, detail);
-            compactLog(detail, log);
-            appendJson(out, log);
-            out += '"';
-        };
-    });
+    appendRowsInOrder(
+        out, report, write,
+        [&] {
+            return [&, detail = std::vector<VerbEntry>(), log = std::string()](
+                       std::string& out, const StudentRow& s, std::size_t index) mutable {
+                out += index == 0 ? "\"" : ",\n\"";
+                report.detail(s, detail);
+                compactLog(detail, log);
+                appendJson(out, log);
+                out += '"';
+            };
+        },
+        kRowsOfDetail);
     out += "]}</script>\n";
 }
 

@@ -42,10 +42,10 @@ std::string oneDecimal(double value, int width) {
     return out;
 }
 
-std::string firstTryText(int right, int answered) {
+std::string firstTryText(int right, int answered, RowTexts& texts) {
     if (answered == 0) return padLeft(tr("no answers"), 12);
     return padLeft(std::to_string(right) + "/" + std::to_string(answered), 7) +
-           padLeft(percentText(percentOf(right, answered)), 5);
+           padLeft(texts.percent(percentOf(right, answered)), 5);
 }
 
 void appendStudents(std::string& out, const ClassReport& report, const ReportWriter& write) {
@@ -57,17 +57,15 @@ void appendStudents(std::string& out, const ClassReport& report, const ReportWri
            padLeft(tr("Score"), 6) + ' ' + tr("First try") + '\n';
     out += "-------- ---- ---------- -------- ----- ------- ------ ------------\n";
     const int verbCount = static_cast<int>(listedVerbs().size());
+    const std::string end = tr("end");
     appendRowsInOrder(out, report, write, [&] {
-        return [&](std::string& out, const StudentRow& s, std::size_t) {
-            out += fitted(s.loginName, 8) + ' ' + fitted(s.section, 4) + ' ' + localDate(s.date()) +
-                   ' ' + std::string(s.time()) + ' ' +
+        return [&, texts = RowTexts()](std::string& out, const StudentRow& s, std::size_t) mutable {
+            out += fitted(s.loginName, 8) + ' ' + fitted(s.section, 4) + ' ' +
+                   texts.date(s.date()) + ' ' + std::string(s.time()) + ' ' +
                    padLeft(std::to_string(s.verbsCompleted) + "/" + std::to_string(verbCount), 5) +
-                   ' ' +
-                   padRight(s.stopped ? std::to_string(s.questionReached) + " F10"
-                                      : std::string(tr("end")),
-                            7) +
+                   ' ' + padRight(s.stopped ? std::to_string(s.questionReached) + " F10" : end, 7) +
                    ' ' + padLeft(std::to_string(s.score), 6) + ' ' +
-                   firstTryText(s.firstTryRight, s.questionsAnswered) + '\n';
+                   firstTryText(s.firstTryRight, s.questionsAnswered, texts) + '\n';
         };
     });
 }
@@ -234,8 +232,7 @@ void renderText(const ClassReport& report, const ReportWriter& write) {
     out += "\n";
     appendStudents(out, report, write);
 
-    int finished = 0;
-    for (const StudentRow& s : report.students()) finished += s.stopped ? 0 : 1;
+    const int finished = report.lessonsFinished();
     if (count > 0) {
         // Appended piece by piece: g++ 12 at -O3 warns (-Wrestrict) on "\n" + to_string().
         out += '\n';

@@ -29,7 +29,7 @@ void inOrder(std::size_t count, std::size_t, unsigned, const ItemWork& give, con
 
 unsigned orderedWorkers() {
     // More than a few only wait for the one thread that takes the results.
-    constexpr unsigned kMost = 4;
+    constexpr unsigned kMost = 6;
     const unsigned cores = std::thread::hardware_concurrency();
     return cores <= 1 ? 0 : std::min(kMost, cores - 1);
 }
@@ -46,7 +46,10 @@ void inOrder(std::size_t count, std::size_t slots, unsigned workers, const ItemW
         return;
     }
     std::mutex mutex;
-    std::condition_variable changed;
+    // Each side woken only by what it waits for: a worker by a slot set
+    // free, the caller by an item done.
+    std::condition_variable slotFree;
+    std::condition_variable itemDone;
     std::size_t next = 0;   // the next item to work
     std::size_t taken = 0;  // items taken so far
     bool stop = false;
@@ -57,7 +60,7 @@ void inOrder(std::size_t count, std::size_t slots, unsigned workers, const ItemW
     const auto worker = [&] {
         std::unique_lock lock(mutex);
         for (;;) {
-            changed.wait(lock, [&] { return stop || next >= count || next < taken + slots; });
+            slotFree.wait(lock, [&] { return stop || next >= count || next < taken + slots; });
             if (stop || next >= count) return;
             const std::size_t item = next++;
             std::exception_ptr failure;
@@ -76,7 +79,7 @@ void inOrder(std::size_t count, std::size_t slots, unsigned workers, const ItemW
             lock.lock();
             failed[item % slots] = failure;
             done[item % slots] = item + 1;
-            changed.notify_all();
+            itemDone.notify_one();
         }
     };
     std::vector<std::thread> threads;
@@ -87,7 +90,7 @@ void inOrder(std::size_t count, std::size_t slots, unsigned workers, const ItemW
             const std::lock_guard lock(mutex);
             stop = true;
         }
-        changed.notify_all();
+        slotFree.notify_all();
         for (std::thread& thread : threads) thread.join();
     };
     try {
@@ -96,7 +99,7 @@ void inOrder(std::size_t count, std::size_t slots, unsigned workers, const ItemW
             std::exception_ptr failure;
             {
                 std::unique_lock lock(mutex);
-                changed.wait(lock, [&] { return done[slot] == item + 1; });
+                itemDone.wait(lock, [&] { return done[slot] == item + 1; });
                 failure = failed[slot];
             }
             if (failure) std::rethrow_exception(failure);
@@ -105,7 +108,7 @@ void inOrder(std::size_t count, std::size_t slots, unsigned workers, const ItemW
                 const std::lock_guard lock(mutex);
                 ++taken;
             }
-            changed.notify_all();
+            slotFree.notify_one();
         }
     } catch (...) {
         finish();
