@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "lesson_player.h"
+#include "turkish_catalogue.h"
 
 namespace zafirek {
 
@@ -328,6 +329,25 @@ TEST(ScoreReader, BrokenFilesAreRefusedWithTheirReason) {
         EXPECT_FALSE(reading.ok) << c.what;
         EXPECT_EQ(c.reason, reading.reason) << c.what;
     }
+}
+
+// The reasons in the teacher's language, the file's own words (RIGHT,
+// "OVERALL SCORES FOR") kept as the file has them.
+TEST(ScoreReader, ReasonsInTheTeachersLanguage) {
+    const std::string good = validFile();
+    const test::InTurkish turkish;
+    const std::pair<std::string, std::string> cases[] = {
+        {replaced(good, " 1.  4 RIGHT// 2 RIGHT//", " 1.  4 RIGHT// 4 RIGHT//"),
+         "3. satır (1. fiil): 4 numaralı okunuş seçimi RIGHT olarak işaretlenmiş; program bunu "
+         "hiçbir zaman yapmaz"},
+        {replaced(good, "\r\n 2. ", "\r\n 7. "),
+         "4. satır (2. fiil): fiilin numarasıyla başlamıyor"},
+        {replaced(good, "OVERALL SCORES FOR", "OVERALL SCORES OF "),
+         "başlık: \"OVERALL SCORES FOR\" kaydı yok"},
+        {replaced(good, "03-15-1996", "03/15/1996"),
+         "başlık: 15. sütunda AA-GG-YYYY biçiminde tarih yok"},
+    };
+    for (const auto& [bytes, reason] : cases) EXPECT_EQ(reason, readScoreFile(bytes).reason);
 }
 
 // F10 before the login, or while the name was being typed: the program

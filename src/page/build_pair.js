@@ -3,6 +3,8 @@
 // again when the one it got is of another build (a cache, a half-done
 // update), then the copies this browser keeps, and where no copy fits it
 // says plainly what to do instead of starting a lesson that cannot run.
+import { Problem } from './texts.js';
+
 var BUILD = 'ZAFIREK_BUILD_ID_UNSET';
 var SECTION = 'zafirek2-build';
 
@@ -11,13 +13,19 @@ function buildOf(module) {
   return sections.length ? new TextDecoder().decode(sections[0]) : '';
 }
 
+function notLoaded() {
+  return new Problem('not-loaded', 'the program (zafirek2.wasm) could not be loaded');
+}
+
 function compiled(response) {
-  if (!response || response.status !== 200) throw new Error('the program (zafirek2.wasm) could not be loaded');
+  if (!response || response.status !== 200) throw notLoaded();
   return response.arrayBuffer().then(function (bytes) { return WebAssembly.compile(bytes); });
 }
 
 function fromNetwork(cache) {
-  return fetch('zafirek2.wasm?build=' + BUILD, { cache: cache, credentials: 'same-origin' }).then(compiled);
+  return fetch('zafirek2.wasm?build=' + BUILD, { cache: cache, credentials: 'same-origin' }).then(compiled, function () {
+    throw notLoaded();
+  });
 }
 
 // The wasm of this build among the copies this browser keeps, or null.
@@ -56,17 +64,16 @@ function loadPaired() {
     .then(attempt(fromKept))
     .then(function (module) {
       if (module) return module;
-      throw problem || new Error('the server holds another version of the program than of this page');
+      throw problem || new Problem('other-build', 'the server holds another version of the program than of this page');
     });
 }
 
-function showProblem(error) {
+function showProblem(error, say) {
   var ended = document.getElementById('ended');
   var report = document.getElementById('end-report');
-  ended.querySelector('p').textContent = 'The lesson could not start.';
-  report.textContent = 'This page was updated on the server, but its program could not be loaded whole (' +
-    (error && error.message ? error.message : String(error)) + '). Reload the page when the network is back; ' +
-    'the score files kept in this browser are safe.';
+  ended.querySelector('p').textContent = say('The lesson could not start.');
+  report.textContent = say('This page was updated on the server, but its program could not be loaded whole ({1}). ' +
+    'Reload the page when the network is back; the score files kept in this browser are safe.', say.problem(error));
   ended.hidden = false;
 }
 
@@ -75,14 +82,17 @@ export var build = BUILD;
 
 // emscripten's instantiateWasm for the page on a web server, or null (the
 // single-file page carries its wasm inside, a page from a disk cannot ask).
-export function wasmLoader() {
+// `say`: the page's texts (texts.js).
+export function wasmLoader(say) {
   if (BUILD.indexOf('UNSET') >= 0 || !/^https?:$/.test(location.protocol) || typeof WebAssembly === 'undefined') return null;
   return function (imports, receive) {
     loadPaired().then(function (compiledModule) {
       return WebAssembly.instantiate(compiledModule, imports).then(function (instance) {
         receive(instance, compiledModule);
       });
-    }).catch(showProblem);
+    }).catch(function (error) {
+      showProblem(error, say);
+    });
     return {};
   };
 }

@@ -2,9 +2,13 @@
 // by zafirek2-settings.json beside the page. Saves are sent there (see
 // sending.js); the teacher's report reads it back with PROPFIND and GET.
 // Whatever the server answers is outside input: parsed as XML, held to size
-// limits, and taken only from inside the folder.
+// limits, and taken only from inside the folder. A read that fails rejects
+// with a Problem (texts.js) of http.js's kinds or of the folder's own:
+// 'login' (401), 'refused' (403), 'unreadable' (another status), 'unreachable',
+// 'redirected', 'not-webdav', 'too-many' (files), 'too-large-together'.
 import { credentialsFor, httpStatus, readLimited, withTimeout } from './http.js';
 import { byName } from './store.js';
+import { Problem } from './texts.js';
 
 var SETTINGS_FILE = 'zafirek2-settings.json';
 var MAX_SETTINGS_BYTES = 16 * 1024;
@@ -15,33 +19,32 @@ var MAX_TOTAL_BYTES = 32 * 1024 * 1024;
 
 var REMEMBERED = 'zafirek2-class-folder';
 
-// A failure of reading the folder, as the teacher reads it.
-export function FolderError(message) {
-  this.message = message;
-}
+// A failure that ends the whole read: the others leave out one file.
+var ENDS_THE_READ = ['redirected', 'too-large-together'];
 
-// The folder named by the settings, or a reason why none is used.
-export function folderFromSettings(text, pageUrl) {
+// The folder named by the settings, or a reason why none is used, in the
+// teacher's language (`say`, texts.js).
+export function folderFromSettings(text, pageUrl, say) {
   var settings;
   try {
     settings = JSON.parse(text);
   } catch (e) {
-    return { problem: SETTINGS_FILE + ' is not valid JSON: no class folder is used.' };
+    return { problem: say('{1} is not valid JSON: no class folder is used.', SETTINGS_FILE) };
   }
   var value = settings && settings.classFolder;
   if (value === undefined || value === null || value === '') return { url: null };
-  if (typeof value !== 'string') return { problem: 'classFolder in ' + SETTINGS_FILE + ' is not text: no class folder is used.' };
+  if (typeof value !== 'string') return { problem: say('classFolder in {1} is not text: no class folder is used.', SETTINGS_FILE) };
   var url;
   try {
     url = new URL(value, pageUrl);
   } catch (e) {
-    return { problem: 'classFolder in ' + SETTINGS_FILE + ' is not a URL: no class folder is used.' };
+    return { problem: say('classFolder in {1} is not a URL: no class folder is used.', SETTINGS_FILE) };
   }
   if (url.protocol !== 'https:' && url.protocol !== 'http:') {
-    return { problem: 'classFolder in ' + SETTINGS_FILE + ' must be an http or https URL.' };
+    return { problem: say('classFolder in {1} must be an http or https URL.', SETTINGS_FILE) };
   }
   if (url.username || url.password) {
-    return { problem: 'classFolder in ' + SETTINGS_FILE + ' must not hold a user name or password.' };
+    return { problem: say('classFolder in {1} must not hold a user name or password.', SETTINGS_FILE) };
   }
   url.search = '';
   url.hash = '';
@@ -50,8 +53,8 @@ export function folderFromSettings(text, pageUrl) {
 }
 
 // `lessonNameRule(name)`: whether the lesson would take a file of that name
-// as a score file.
-export function makeClassFolder(lessonNameRule) {
+// as a score file; `say`: the page's texts (texts.js).
+export function makeClassFolder(lessonNameRule, say) {
   // A name from the server: a score file's by the lesson's rule, and nothing
   // that could make it a path or reach a terminal.
   function isScoreName(name) {
@@ -67,6 +70,11 @@ export function makeClassFolder(lessonNameRule) {
   folder.parseListing = function (xmlText, folderUrl) {
     return parseListing(xmlText, folderUrl, isScoreName);
   };
+
+  // A file's failure, for the list of files not read.
+  function fileProblem(name, error) {
+    return name + ': ' + (error instanceof Problem ? say.problem(error) : say('not read'));
+  }
 
   // Reads the settings beside the page, from the network every time so that
   // a change takes effect at the next load. A page from a disk has none.
@@ -85,18 +93,18 @@ export function makeClassFolder(lessonNameRule) {
             remember(null);
             return null;
           }
-          folder.problem = SETTINGS_FILE + ' could not be read (' + httpStatus(response.status) + '): no class folder is used.';
+          folder.problem = say('{1} could not be read ({2}): no class folder is used.', SETTINGS_FILE, httpStatus(response.status, say));
           return null;
         }
         return readLimited(response, MAX_SETTINGS_BYTES, SETTINGS_FILE).then(function (bytes) {
-          var found = folderFromSettings(new TextDecoder().decode(bytes), settingsUrl);
+          var found = folderFromSettings(new TextDecoder().decode(bytes), settingsUrl, say);
           folder.problem = found.problem || '';
           folder.url = found.url || null;
           remember(folder.url);
           return folder.url;
         }, function (error) {
           // Too large or cut off: named, never taken in part.
-          folder.problem = error.message + ': no class folder is used.';
+          folder.problem = say('{1}: no class folder is used.', say.problem(error));
           return null;
         });
       })
@@ -124,12 +132,14 @@ export function makeClassFolder(lessonNameRule) {
       checkedResponse(response, folderUrl);
       if (response.status !== 207) {
         response.stopTimer();
-        throw refusal(response.status, 'the list of files');
+        throw refusal(response.status, say('the list of files'), say);
       }
-      return readLimited(response, MAX_LISTING_BYTES, 'The class folder\'s listing');
+      return readLimited(response, MAX_LISTING_BYTES, say('The class folder\'s listing'));
     }, function (error) {
-      throw new FolderError('The class folder\'s server cannot be reached' +
-        (/within/.test(error && error.message) ? ' (' + error.message + ')' : '') + '.');
+      if (error instanceof Problem && error.kind === 'timeout') {
+        throw new Problem('unreachable', 'The class folder\'s server cannot be reached ({1}).', say.problem(error));
+      }
+      throw new Problem('unreachable', 'The class folder\'s server cannot be reached.');
     }).then(function (bytes) {
       var entries = parseListing(new TextDecoder().decode(bytes), folderUrl, isScoreName);
       var files = [];
@@ -144,17 +154,17 @@ export function makeClassFolder(lessonNameRule) {
             checkedResponse(response, folderUrl);
             if (!response.ok) {
               response.stopTimer();
-              throw refusal(response.status, entry.name);
+              throw refusal(response.status, entry.name, say);
             }
             return readLimited(response, MAX_FILE_BYTES, entry.name);
           })
           .then(function (bytes) {
             total += bytes.length;
-            if (total > MAX_TOTAL_BYTES) throw new FolderError('The class folder\'s files are too large together.');
+            if (total > MAX_TOTAL_BYTES) throw new Problem('too-large-together', 'The class folder\'s files are too large together.');
             files.push({ name: entry.name, bytes: bytes });
           }, function (error) {
-            if (error instanceof FolderError && /elsewhere|together/.test(error.message)) throw error;
-            problems.push(entry.name + ': ' + (error && error.message ? error.message : 'not read'));
+            if (error instanceof Problem && ENDS_THE_READ.indexOf(error.kind) >= 0) throw error;
+            problems.push(fileProblem(entry.name, error));
           })
           .then(worker);
       }
@@ -202,7 +212,7 @@ export function parseListing(xmlText, folderUrl, isScoreName) {
   var documentXml = new DOMParser().parseFromString(xmlText, 'application/xml');
   if (documentXml.getElementsByTagName('parsererror').length > 0 || !documentXml.documentElement ||
       documentXml.documentElement.namespaceURI !== 'DAV:' || documentXml.documentElement.localName !== 'multistatus') {
-    throw new FolderError('The class folder gave a listing that is not a WebDAV answer.');
+    throw new Problem('not-webdav', 'The class folder gave a listing that is not a WebDAV answer.');
   }
   var base = new URL(folderUrl);
   var baseSegments = decodedSegments(base.pathname);  // ends in '' after the last '/'
@@ -230,15 +240,20 @@ export function parseListing(xmlText, folderUrl, isScoreName) {
     if (responses[i].getElementsByTagNameNS('DAV:', 'collection').length > 0) continue;
     seen.add(name);
     files.push({ name: name, url: base.href + encodeURIComponent(name) });
-    if (files.length > MAX_FILES) throw new FolderError('The class folder holds more than ' + MAX_FILES + ' score files.');
+    if (files.length > MAX_FILES) throw new Problem('too-many', 'The class folder holds more than {1} score files.', MAX_FILES);
   }
   return files.sort(byName);
 }
 
-function refusal(status, what) {
-  if (status === 401) return new FolderError('The class folder asks for the teacher\'s login (' + httpStatus(status) + '): ' + what + ' was not read.');
-  if (status === 403) return new FolderError('The class folder refused to be read here (' + httpStatus(status) + '): this station may only send files.');
-  return new FolderError('The class folder could not be read (' + httpStatus(status) + ').');
+// `what`: the file, or the list of files, in the teacher's language.
+function refusal(status, what, say) {
+  if (status === 401) {
+    return new Problem('login', 'The class folder asks for the teacher\'s login ({1}): {2} was not read.', httpStatus(status, say), what);
+  }
+  if (status === 403) {
+    return new Problem('refused', 'The class folder refused to be read here ({1}): this station may only send files.', httpStatus(status, say));
+  }
+  return new Problem('unreadable', 'The class folder could not be read ({1}).', httpStatus(status, say));
 }
 
 // A response that arrived from outside the folder (a redirect) is not used.
@@ -247,7 +262,7 @@ function checkedResponse(response, folderUrl) {
     var arrived = new URL(response.url);
     var base = new URL(folderUrl);
     if (arrived.origin !== base.origin || !arrived.pathname.startsWith(base.pathname)) {
-      throw new FolderError('The class folder sent the page elsewhere (' + arrived.origin + '): not followed.');
+      throw new Problem('redirected', 'The class folder sent the page elsewhere ({1}): not followed.', arrived.origin);
     }
   }
   return response;

@@ -1,6 +1,10 @@
 // Requests to the school's web server: a time limit on each, bodies held to
 // a size, credentials only for the page's own origin, and a status line as
-// the teacher reads it. Whatever the server answers is outside input.
+// the teacher reads it. Whatever the server answers is outside input. A
+// request that fails rejects with a Problem of kind 'timeout', 'too-large',
+// 'cut-off' or 'unreachable'.
+import { Problem, toSay } from './texts.js';
+
 var requestTimeoutMs = 30000;
 
 // The time limit of each request, in ms (the page's tests shorten it).
@@ -8,14 +12,16 @@ export function setRequestTimeLimit(ms) {
   requestTimeoutMs = ms;
 }
 var STATUS_TEXT = {
-  400: 'Bad Request', 401: 'Unauthorized', 403: 'Forbidden', 404: 'Not Found',
-  405: 'Method Not Allowed', 409: 'Conflict', 411: 'Length Required', 413: 'Content Too Large',
-  414: 'URI Too Long', 415: 'Unsupported Media Type', 423: 'Locked', 500: 'Internal Server Error',
-  502: 'Bad Gateway', 503: 'Service Unavailable', 504: 'Gateway Timeout', 507: 'Insufficient Storage',
+  400: toSay('Bad Request'), 401: toSay('Unauthorized'), 403: toSay('Forbidden'), 404: toSay('Not Found'),
+  405: toSay('Method Not Allowed'), 409: toSay('Conflict'), 411: toSay('Length Required'),
+  413: toSay('Content Too Large'), 414: toSay('URI Too Long'), 415: toSay('Unsupported Media Type'),
+  423: toSay('Locked'), 500: toSay('Internal Server Error'), 502: toSay('Bad Gateway'),
+  503: toSay('Service Unavailable'), 504: toSay('Gateway Timeout'), 507: toSay('Insufficient Storage'),
 };
 
-export function httpStatus(status) {
-  return 'HTTP ' + status + (STATUS_TEXT[status] ? ' ' + STATUS_TEXT[status] : '');
+// "HTTP 403 Forbidden", its name in the teacher's language (`say`, texts.js).
+export function httpStatus(status, say) {
+  return 'HTTP ' + status + (STATUS_TEXT[status] ? ' ' + say(STATUS_TEXT[status]) : '');
 }
 
 function sameOrigin(url) {
@@ -53,12 +59,13 @@ export function withTimeout(url, init, body) {
     return response;
   }, function (error) {
     stop();
-    if (timedOut) throw new Error('no answer within ' + requestTimeoutMs / 1000 + ' s');
-    throw error;
+    if (timedOut) throw new Problem('timeout', 'no answer within {1} s', requestTimeoutMs / 1000);
+    throw new Problem('unreachable', 'the server cannot be reached');
   });
 }
 
-// The body, refused once it passes `limit` bytes or the request's time limit.
+// The body, refused once it passes `limit` bytes or the request's time limit;
+// `what` names it in the teacher's language.
 export function readLimited(response, limit, what) {
   var stop = response.stopTimer || function () {};
   return readBody(response, limit, what).then(function (bytes) {
@@ -67,18 +74,19 @@ export function readLimited(response, limit, what) {
   }, function (error) {
     stop();
     if (response.timedOut && response.timedOut()) {
-      throw new Error(what + ' was not read within ' + requestTimeoutMs / 1000 + ' s');
+      throw new Problem('timeout', '{1} was not read within {2} s', what, requestTimeoutMs / 1000);
     }
-    throw error;
+    // The connection broke off in the middle.
+    throw error instanceof Problem ? error : new Problem('cut-off', '{1} was not read whole', what);
   });
 }
 
 function readBody(response, limit, what) {
   var declared = Number(response.headers.get('Content-Length'));
-  if (declared > limit) return Promise.reject(new Error(what + ' is too large (' + declared + ' bytes)'));
+  if (declared > limit) return Promise.reject(new Problem('too-large', '{1} is too large ({2} bytes)', what, declared));
   if (!response.body || !response.body.getReader) {
     return response.arrayBuffer().then(function (buffer) {
-      if (buffer.byteLength > limit) throw new Error(what + ' is too large');
+      if (buffer.byteLength > limit) throw new Problem('too-large', '{1} is too large', what);
       return new Uint8Array(buffer);
     });
   }
@@ -96,7 +104,7 @@ function readBody(response, limit, what) {
       size += chunk.value.length;
       if (size > limit) {
         reader.cancel().catch(function () {});
-        throw new Error(what + ' is too large (more than ' + limit + ' bytes)');
+        throw new Problem('too-large', '{1} is too large (more than {2} bytes)', what, limit);
       }
       parts.push(chunk.value);
       return next();

@@ -38,7 +38,7 @@ var page = null;  // the modules, once the host has started the page
 //   singleFile: whether this is the single-file page.
 export function start(host) {
   var store = makeStore(host.scoreDir);
-  var folder = makeClassFolder(host.isScoreName);
+  var folder = makeClassFolder(host.isScoreName, say);
   var sender = makeSender(folder, store, say);
   var panel = makePanel(store, folder, say);
   var reportView = makeReportView(store, folder, makeReportModule(host.report), panel.showMessage, say);
@@ -59,7 +59,7 @@ export function startOffline(singleFile) {
 // What loads the lesson's wasm (emscripten's instantiateWasm): only the one
 // of this js's build; null for the single-file page, which carries it inside.
 export function wasmLoader() {
-  return pairedWasmLoader();
+  return pairedWasmLoader(say);
 }
 
 // Keeps a file the lesson has saved; resolves with null or the store's error.
@@ -105,7 +105,7 @@ export var test = {
   send: function () { return page.sender.send(); },
   save: function (name, bytes, queue) { return page.store.save(name, bytes, queue); },
   refresh: function () { return page.panel.refresh(); },
-  folderFromSettings: folderFromSettings,
+  folderFromSettings: function (text, pageUrl) { return folderFromSettings(text, pageUrl, say); },
   keepLesson: function () { return page.host.keepLesson(); },
   unsavedAnswers: function () { return page.host.unsavedAnswers(); },
   parseListing: function (xmlText, folderUrl) { return page.folder.parseListing(xmlText, folderUrl); },

@@ -1,6 +1,7 @@
 // The class report program (zafirek2-report.js, its own wasm), loaded at its
 // first use so that the lesson's download stays the lesson's. The same
 // reader and page as zafirek2-report.
+import { Problem } from './texts.js';
 
 // `carried`: the module's factory where the page carries it within itself
 // (the single-file page), else null: it is fetched beside the page.
@@ -14,7 +15,7 @@ export function makeReportModule(carried) {
         script.src = new URL('zafirek2-report.js', location.href).href;
         // The script's one name, as its build gives it.
         script.onload = function () { resolve(window.ZafirekReportModule); };
-        script.onerror = function () { reject(new Error('the class report could not be loaded')); };
+        script.onerror = function () { reject(new Problem('not-loaded', 'the class report could not be loaded')); };
         document.head.appendChild(script);
       });
       loading = factory.then(function (makeModule) { return makeModule(); });

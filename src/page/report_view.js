@@ -32,10 +32,6 @@ export function makeReportView(store, folder, report, showMessage, say) {
     return zip(read.source === 'folder' ? readableNames(read.files) : read.files);
   }
 
-  function problemText(error) {
-    return error && error.message ? error.message : String(error);
-  }
-
   var opener = null;  // what had the focus before the report was shown
 
   function show(html, read) {
@@ -91,7 +87,7 @@ export function makeReportView(store, folder, report, showMessage, say) {
         show(html, read);
       });
     }).catch(function (error) {
-      showMessage(problemText(error));
+      showMessage(say.problem(error));
     });
   };
 
@@ -101,7 +97,7 @@ export function makeReportView(store, folder, report, showMessage, say) {
       showMessage(read.problems.length ? say('Not read: {1}', read.problems.join('; ')) : '');
       download(zipOf(read), zipName(read.source));
     }).catch(function (error) {
-      showMessage(problemText(error));
+      showMessage(say.problem(error));
     });
   };
 

@@ -67,8 +67,8 @@ export function makeSender(folder, store, say) {
       if (response.status >= 500 && response.status !== 507) return { state: 'waiting', status: response.status, server: true };
       if (response.ok) {
         return { state: 'refused', why: (response.headers.get('Content-Type') || '').indexOf('html') >= 0
-          ? say('the server answered {1} with a web page, which does not say it stored the file', httpStatus(response.status))
-          : say('the server answered {1}, which does not say it stored the file', httpStatus(response.status)) };
+          ? say('the server answered {1} with a web page, which does not say it stored the file', httpStatus(response.status, say))
+          : say('the server answered {1}, which does not say it stored the file', httpStatus(response.status, say)) };
       }
       return { state: 'refused', status: response.status };
     }, function () {
@@ -143,14 +143,14 @@ export function makeSender(folder, store, say) {
     }
     if (result.state === 'login') {
       report('login', waitingText(entry, say('login needed: the class folder asks for one ({1}), and stations send without one',
-        httpStatus(result.status)), outcome.left), name);
+        httpStatus(result.status, say)), outcome.left), name);
     } else if (result.why) {
       report('refused', waitingText(entry, result.why, outcome.left), name);
     } else if (result.state === 'refused') {
-      report('refused', say('{1} was refused by the class folder ({2}).', name, httpStatus(result.status)) +
+      report('refused', say('{1} was refused by the class folder ({2}).', name, httpStatus(result.status, say)) +
         whereText(entry, outcome.left), name);
     } else if (result.server) {
-      report('waiting', waitingText(entry, say('the server answered {1}', httpStatus(result.status)), outcome.left), name);
+      report('waiting', waitingText(entry, say('the server answered {1}', httpStatus(result.status, say)), outcome.left), name);
     } else if (navigator.onLine === false) {
       report('waiting', waitingText(entry, say('this computer is offline'), outcome.left), name);
     } else {

@@ -59,8 +59,92 @@ var catalogues = {
     'This browser: {1} score files.': 'Bu tarayıcı: {1} puan dosyası.',
     'Back to the lesson': 'Derse dön',
     'Save the report': 'Raporu kaydet',
+    'The lesson could not start.': 'Ders başlayamadı.',
+    'This page was updated on the server, but its program could not be loaded whole ({1}). Reload the page when the network is back; the score files kept in this browser are safe.':
+      'Bu sayfa sunucuda güncellendi, ancak programı tam olarak yüklenemedi ({1}). Ağ geri geldiğinde sayfayı yeniden yükleyin; bu tarayıcıda saklanan puan dosyaları güvende.',
+    'the program (zafirek2.wasm) could not be loaded': 'program (zafirek2.wasm) yüklenemedi',
+    'the server holds another version of the program than of this page': 'sunucudaki programın sürümü bu sayfanınkinden farklı',
+    'the class report could not be loaded': 'sınıf raporu yüklenemedi',
+    // The class folder's settings.
+    '{1} is not valid JSON: no class folder is used.': '{1} geçerli bir JSON değil: sınıf klasörü kullanılmıyor.',
+    'classFolder in {1} is not text: no class folder is used.': '{1} içindeki classFolder bir metin değil: sınıf klasörü kullanılmıyor.',
+    'classFolder in {1} is not a URL: no class folder is used.': '{1} içindeki classFolder bir URL değil: sınıf klasörü kullanılmıyor.',
+    'classFolder in {1} must be an http or https URL.': '{1} içindeki classFolder bir http ya da https URL\'si olmalı.',
+    'classFolder in {1} must not hold a user name or password.': '{1} içindeki classFolder kullanıcı adı ya da parola içermemeli.',
+    '{1} could not be read ({2}): no class folder is used.': '{1} okunamadı ({2}): sınıf klasörü kullanılmıyor.',
+    '{1}: no class folder is used.': '{1}: sınıf klasörü kullanılmıyor.',
+    // Reading the class folder.
+    'the list of files': 'dosya listesi',
+    'The class folder\'s listing': 'Sınıf klasörünün listesi',
+    'The class folder asks for the teacher\'s login ({1}): {2} was not read.':
+      'Sınıf klasörü öğretmen girişi istiyor ({1}): {2} okunamadı.',
+    'The class folder refused to be read here ({1}): this station may only send files.':
+      'Sınıf klasörü buradan okunmaya izin vermedi ({1}): bu istasyon yalnızca dosya gönderebilir.',
+    'The class folder could not be read ({1}).': 'Sınıf klasörü okunamadı ({1}).',
+    'The class folder\'s server cannot be reached.': 'Sınıf klasörünün sunucusuna ulaşılamıyor.',
+    'The class folder\'s server cannot be reached ({1}).': 'Sınıf klasörünün sunucusuna ulaşılamıyor ({1}).',
+    'The class folder gave a listing that is not a WebDAV answer.': 'Sınıf klasörünün verdiği liste bir WebDAV yanıtı değil.',
+    'The class folder holds more than {1} score files.': 'Sınıf klasöründe {1} puan dosyasından fazlası var.',
+    'The class folder\'s files are too large together.': 'Sınıf klasöründeki dosyalar toplamda çok büyük.',
+    'The class folder sent the page elsewhere ({1}): not followed.':
+      'Sınıf klasörü sayfayı başka bir yere yönlendirdi ({1}): yönlendirme izlenmedi.',
+    'not read': 'okunamadı',
+    // Requests to the server.
+    'no answer within {1} s': '{1} saniye içinde yanıt gelmedi',
+    '{1} was not read within {2} s': '{1} {2} saniye içinde okunamadı',
+    '{1} was not read whole': '{1} tam olarak okunamadı',
+    '{1} is too large': '{1} çok büyük',
+    '{1} is too large ({2} bytes)': '{1} çok büyük ({2} bayt)',
+    '{1} is too large (more than {2} bytes)': '{1} çok büyük ({2} bayttan fazla)',
+    // HTTP's names of its answers.
+    'Bad Request': 'Hatalı İstek',
+    'Unauthorized': 'Yetkisiz',
+    'Forbidden': 'Yasak',
+    'Not Found': 'Bulunamadı',
+    'Method Not Allowed': 'İzin Verilmeyen Yöntem',
+    'Conflict': 'Çakışma',
+    'Length Required': 'Uzunluk Gerekli',
+    'Content Too Large': 'İçerik Çok Büyük',
+    'URI Too Long': 'URI Çok Uzun',
+    'Unsupported Media Type': 'Desteklenmeyen Ortam Türü',
+    'Locked': 'Kilitli',
+    'Internal Server Error': 'Sunucu İç Hatası',
+    'Bad Gateway': 'Hatalı Ağ Geçidi',
+    'Service Unavailable': 'Hizmet Kullanılamıyor',
+    'Gateway Timeout': 'Ağ Geçidi Zaman Aşımı',
+    'Insufficient Storage': 'Yetersiz Depolama Alanı',
   },
 };
+
+// Every catalogue, for the check that each has every text the page says.
+export function everyCatalogue() {
+  return JSON.parse(JSON.stringify(catalogues));
+}
+
+// A text said later, where it is only written down (a table of texts): the
+// English as it is, marked for the catalogues' check.
+export function toSay(english) {
+  return english;
+}
+
+// A failure the page tells the teacher of. `kind` names it for the code that
+// acts on it, never its wording; the English and its values, as say() takes
+// them, say it in the teacher's language (say.problem).
+export function Problem(kind, english) {
+  this.kind = kind;
+  this.text = Array.prototype.slice.call(arguments, 1);
+  this.message = putValues(english, this.text);
+}
+Problem.prototype = Object.create(Error.prototype);
+Problem.prototype.constructor = Problem;
+Problem.prototype.name = 'Problem';
+
+// `text` with "{n}" replaced by values[n].
+function putValues(text, values) {
+  return text.replace(/\{(\d)\}/g, function (all, n) {
+    return n < values.length ? String(values[n]) : all;
+  });
+}
 
 // The language to speak: a catalogue's, or "en".
 export function chooseLanguage(languages) {
@@ -79,13 +163,15 @@ export function makeTexts(languages) {
   var language = chooseLanguage(languages);
   var catalogue = catalogues[language] || {};
   function say(english) {
-    var text = Object.prototype.hasOwnProperty.call(catalogue, english) ? catalogue[english] : english;
-    var values = arguments;
-    return text.replace(/\{(\d)\}/g, function (all, n) {
-      return n < values.length ? String(values[n]) : all;
-    });
+    return putValues(Object.prototype.hasOwnProperty.call(catalogue, english) ? catalogue[english] : english, arguments);
   }
   say.language = language;
+  // Any failure as the teacher reads it: a Problem in the language, anything
+  // else (the browser's own) as it came.
+  say.problem = function (error) {
+    if (error instanceof Problem) return say.apply(null, error.text);
+    return error && error.message ? error.message : String(error);
+  };
   // The page's own markup: each element marked data-say takes its text in
   // the language, each marked data-say-label its aria-label.
   say.translatePage = function (doc) {

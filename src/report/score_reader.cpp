@@ -29,8 +29,9 @@ struct Failure {
 struct LogLine {
     int wordNumber = 0;
     Failure failure(std::string_view what) const {
-        return Failure{"line " + std::to_string(wordNumber + 2) + " (word " +
-                       std::to_string(wordNumber) + "): " + std::string(what)};
+        // TRANSLATORS: {1} the line of the file, {2} the verb's number, {3} what is wrong.
+        return Failure{fill(tr("line {1} (word {2}): {3}"),
+                            {std::to_string(wordNumber + 2), std::to_string(wordNumber), what})};
     }
 };
 
@@ -96,23 +97,23 @@ std::optional<SavedScore> parseScoreEntry(std::string_view entry) {
 }
 
 void parseHeader(std::string_view line, ScoreFileRecord& record) {
-    if (line.size() < kNamesAt) throw Failure{"header: too short"};
+    if (line.size() < kNamesAt) throw Failure{tr("header: too short")};
     const std::string_view nameZone = line.substr(0, kDateAt);
     const std::string_view fileName = nameZone.substr(0, nameZone.find_last_not_of(' ') + 1);
     if (!fileName.starts_with(score_format::kNameStart) ||
         !fileName.ends_with(score_format::kNameEnding)) {
-        throw Failure{"header: no score file name at the start"};
+        throw Failure{tr("header: no score file name at the start")};
     }
     record.fileName = fileName;
     record.date = line.substr(kDateAt, 10);
     record.time = line.substr(kTimeAt, 8);
     if (!matchesPattern(record.date, "DD-DD-DDDD") ||
         !allBlanks(line.substr(kDateAt + 10, kTimeAt - kDateAt - 10))) {
-        throw Failure{"header: no date MM-DD-YYYY at column 15"};
+        throw Failure{tr("header: no date MM-DD-YYYY at column 15")};
     }
     if (!matchesPattern(record.time, "DD:DD:DD") ||
         !allBlanks(line.substr(kTimeAt + 8, kNamesAt - kTimeAt - 8))) {
-        throw Failure{"header: no time HH:MM:SS at column 29"};
+        throw Failure{tr("header: no time HH:MM:SS at column 29")};
     }
 
     const std::string_view rest = line.substr(kNamesAt);
@@ -121,12 +122,13 @@ void parseHeader(std::string_view line, ScoreFileRecord& record) {
         // Both accumulators are still empty when F10 came before the login:
         // the file of a lesson nobody logged in to, named "!.ZF2".
         if (allBlanks(rest) && record.fileName == score_format::fileName("", "")) return;
-        throw Failure{"header: no \"OVERALL SCORES FOR\" entry"};
+        // TRANSLATORS: "OVERALL SCORES FOR" is the file's own words, as the lesson writes them.
+        throw Failure{tr("header: no \"OVERALL SCORES FOR\" entry")};
     }
     // The 40 blanks of the accumulator start on a zone boundary.
     if (scoresAt < kScoreBlanks + 1 || (kNamesAt + scoresAt - kScoreBlanks) % kZoneColumns != 0 ||
         !allBlanks(rest.substr(scoresAt - kScoreBlanks, kScoreBlanks))) {
-        throw Failure{"header: the score entries are not where the program puts them"};
+        throw Failure{tr("header: the score entries are not where the program puts them")};
     }
 
     const std::string_view entries = rest.substr(scoresAt);
@@ -136,9 +138,9 @@ void parseHeader(std::string_view line, ScoreFileRecord& record) {
             at + kScoreMarker.size(),
             (next == entries.npos ? entries.size() : next) - at - kScoreMarker.size());
         const std::optional<SavedScore> saved = parseScoreEntry(entry);
-        if (!saved) throw Failure{"header: an \"OVERALL SCORES FOR\" entry without its score"};
+        if (!saved) throw Failure{tr("header: an \"OVERALL SCORES FOR\" entry without its score")};
         if (!record.saves.empty() && saved->loginName != record.saves.front().loginName) {
-            throw Failure{"header: the score entries name different students"};
+            throw Failure{tr("header: the score entries name different students")};
         }
         record.saves.push_back(*saved);
         at = next == entries.npos ? entries.size() : next;
@@ -166,7 +168,7 @@ void parseHeader(std::string_view line, ScoreFileRecord& record) {
         record.section = section;
         return;
     }
-    throw Failure{"header: the file name, names and sections do not match the score entries"};
+    throw Failure{tr("header: the file name, names and sections do not match the score entries")};
 }
 
 struct LogCursor {
@@ -191,12 +193,13 @@ bool isRightPick(Question question, int option, const ListedVerb& verb) {
 // line ends first (the lesson was stopped inside this question).
 bool parsePicks(LogCursor& log, Question question, const ListedVerb& verb, std::vector<Pick>& picks,
                 const LogLine& where) {
-    const std::string_view name = question == Question::Spelling ? "spelling" : "pronunciation";
+    const bool spelling = question == Question::Spelling;
     while (!log.done()) {
         if (log.text.size() - log.at < 3 || log.text[log.at] != ' ' ||
             log.text[log.at + 2] != ' ' || log.text[log.at + 1] < '1' ||
             log.text[log.at + 1] > '4') {
-            throw where.failure("no " + std::string(name) + " pick where one belongs");
+            throw where.failure(spelling ? tr("no spelling pick where one belongs")
+                                         : tr("no pronunciation pick where one belongs"));
         }
         Pick pick{log.text[log.at + 1] - '0', Verdict::Unjudged};
         log.at += 3;
@@ -211,13 +214,21 @@ bool parsePicks(LogCursor& log, Question question, const ListedVerb& verb, std::
         } else if (verdict == score_format::kWrong[0] && log.take(score_format::kWrong)) {
             pick.verdict = Verdict::Wrong;
         } else {
-            throw where.failure("a " + std::string(name) + " pick without RIGHT// or WRONG//");
+            throw where.failure(
+                // TRANSLATORS: RIGHT// and WRONG// are the file's own marks.
+                spelling ? tr("a spelling pick without RIGHT// or WRONG//")
+                         // TRANSLATORS: RIGHT// and WRONG// are the file's own marks.
+                         : tr("a pronunciation pick without RIGHT// or WRONG//"));
         }
         if ((pick.verdict == Verdict::Right) != isRightPick(question, pick.option, verb)) {
-            throw where.failure("the " + std::string(name) + " pick " +
-                                std::to_string(pick.option) + " is marked " +
-                                (pick.verdict == Verdict::Right ? "RIGHT" : "WRONG") +
-                                ", which the program never does");
+            const char* marked =
+                // TRANSLATORS: {1} the option picked (1-4), {2} the file's mark, RIGHT or WRONG.
+                spelling ? tr("the spelling pick {1} is marked {2}, which the program never does")
+                         // TRANSLATORS: {1} the option picked (1-4), {2} the file's mark.
+                         : tr("the pronunciation pick {1} is marked {2}, which the program "
+                              "never does");
+            throw where.failure(fill(marked, {std::to_string(pick.option),
+                                              pick.verdict == Verdict::Right ? "RIGHT" : "WRONG"}));
         }
         picks.push_back(pick);
         if (pick.verdict == Verdict::Right) return true;
@@ -289,12 +300,13 @@ void parseLogLine(std::string_view line, int wordNumber, const ListedVerb& verb,
     entry.complete = false;
     LogCursor log{line};
     if (!log.take(score_format::wordStart(wordNumber)))
-        throw where.failure("does not begin with its word number");
+        throw where.failure(tr("does not begin with its word number"));
     if (!parsePicks(log, Question::Spelling, verb, entry.spelling, where)) return;
     if (!parsePicks(log, Question::Pronunciation, verb, entry.pronunciation, where)) return;
     entry.typedText = line.substr(log.at);
     if (entry.typedText.empty()) return;
-    if (!entry.typedText.ends_with(' ')) throw where.failure("a typed answer without its blank");
+    if (!entry.typedText.ends_with(' '))
+        throw where.failure(tr("a typed answer without its blank"));
     splitAttempts(entry.typedText, verb.answer, entry.complete, entry.attempts);
 }
 
@@ -339,9 +351,9 @@ void parse(std::string_view bytes, ScoreFileRecord& record) {
             continue;
         }
         if (w > static_cast<int>(verbs.size()))
-            throw where.failure("a log line after the last verb");
-        if (ended) throw where.failure("a log line after one that was never finished");
-        if (!record.loggedIn()) throw where.failure("a log line, but nobody logged in");
+            throw where.failure(tr("a log line after the last verb"));
+        if (ended) throw where.failure(tr("a log line after one that was never finished"));
+        if (!record.loggedIn()) throw where.failure(tr("a log line, but nobody logged in"));
         if (verbCount == record.verbs.size()) record.verbs.emplace_back();
         VerbEntry& entry = record.verbs[verbCount++];
         parseLogLine(line, w, verbs[w - 1], entry);
