@@ -305,6 +305,7 @@ void renderAnswersCsv(const ClassReport& report,
         separator);
     // Made field by field into the row, with no string of its own for each:
     // the longest of the outputs, one row per student and verb.
+    const std::vector<ListedVerb>& listed = listedVerbs();
     appendRowsInOrder(
         out, report, write,
         [&] {
@@ -337,7 +338,7 @@ void renderAnswersCsv(const ClassReport& report,
                     out += start;
                     number(v.wordNumber);
                     out += separator;
-                    out += listedVerbs()[v.wordNumber - 1].base;
+                    out += listed[v.wordNumber - 1].base;
                     out += separator;
                     out += v.complete ? yes : no;
                     out += separator;

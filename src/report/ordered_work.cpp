@@ -29,7 +29,7 @@ void inOrder(std::size_t count, std::size_t, unsigned, const ItemWork& give, con
 
 unsigned orderedWorkers() {
     // More than a few only wait for the one thread that takes the results.
-    constexpr unsigned kMost = 6;
+    constexpr unsigned kMost = 8;
     const unsigned cores = std::thread::hardware_concurrency();
     return cores <= 1 ? 0 : std::min(kMost, cores - 1);
 }
