@@ -255,21 +255,23 @@ void addToSummary(GroupSummary& group, const StudentRow& s) {
 
 }  // namespace
 
+void ClassReport::Summaries::add(const StudentRow& s) {
+    auto it = std::find_if(sections.begin(), sections.end(),
+                           [&](const GroupSummary& g) { return g.section == s.section; });
+    if (it == sections.end()) {
+        sections.push_back({});
+        sections.back().section = s.section;
+        it = sections.end() - 1;
+    }
+    addToSummary(*it, s);
+    addToSummary(whole, s);
+    answeredNothing += s.answeredNothing() ? 1 : 0;
+    finished += s.stopped ? 0 : 1;
+}
+
 ClassReport::Summaries ClassReport::summarize() const {
     Summaries made;
-    for (const StudentRow& s : students()) {
-        auto it = std::find_if(made.sections.begin(), made.sections.end(),
-                               [&](const GroupSummary& g) { return g.section == s.section; });
-        if (it == made.sections.end()) {
-            made.sections.push_back({});
-            made.sections.back().section = s.section;
-            it = made.sections.end() - 1;
-        }
-        addToSummary(*it, s);
-        addToSummary(made.whole, s);
-        made.answeredNothing += s.answeredNothing() ? 1 : 0;
-        made.finished += s.stopped ? 0 : 1;
-    }
+    for (const StudentRow& s : students()) made.add(s);
     return made;
 }
 
@@ -332,18 +334,22 @@ void ClassReport::finish() {
             merged.size += packedRows_.size();
             packedRows_.clear();
         };
+        // The summaries on the way: the rows in their order, read once.
+        Summaries made;
         while (const StudentRow* row = merge.next()) {
+            made.add(*row);
             packRow(*row, packedRows_);
             if (packedRows_.size() >= 1024 * 1024) send();
         }
         if (!packedRows_.empty()) send();
         std::string().swap(packedRows_);
         runs_.assign(1, merged);
+        summaries_ = std::move(made);
     }
     std::sort(skipped_.begin(), skipped_.end(),
               [](const SkippedFile& a, const SkippedFile& b) { return a.source < b.source; });
     std::sort(emptyLessons_.begin(), emptyLessons_.end());
-    summaries_ = summarize();
+    if (!summaries_) summaries_ = summarize();
 }
 
 void ClassReport::sortRows() {

@@ -269,6 +269,7 @@ private:
         GroupSummary whole;
         int answeredNothing = 0;
         int finished = 0;
+        void add(const StudentRow& s);
     };
     Summaries summarize() const;
 
