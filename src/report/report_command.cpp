@@ -2,12 +2,9 @@
 // before anything is read, the reading, and the writing of the outputs.
 #include "report/report_command.h"
 
-#include <exception>
 #include <functional>
 #include <memory>
 #include <sstream>
-#include <thread>
-#include <vector>
 
 #include "app/version.h"
 #include "language/language.h"
@@ -119,33 +116,10 @@ std::optional<std::string> nothingToReport(const ClassReport& report, int filesF
 bool writeOutputs(const Plan& plan, const ClassReport& report, const ScratchDetailStore* details,
                   std::ostream& out, std::ostream& err) {
     bool written = true;
-    // Each file written on a thread of its own, so that the small ones and
-    // the syncing of one are done while the answers are still being made;
-    // what each says then in the outputs' order.
-    std::vector<std::optional<std::string>> failures(plan.files.size());
-    std::vector<std::exception_ptr> thrown(plan.files.size());
-    {
-        std::vector<std::jthread> writers;
-        for (std::size_t i = 0; i < plan.files.size(); ++i) {
-            writers.emplace_back([&, i] {
-                const PlannedOutput& planned = plan.files[i];
-                try {
-                    failures[i] = replaceOutput(planned.file.path, [&](const OutputWriter& write) {
-                        planned.render(report, write);
-                    });
-                } catch (...) {
-                    thrown[i] = std::current_exception();
-                }
-            });
-        }
-    }
-    for (const std::exception_ptr& e : thrown) {
-        if (e) std::rethrow_exception(e);
-    }
-    for (std::size_t i = 0; i < plan.files.size(); ++i) {
-        const PlannedOutput& planned = plan.files[i];
-        std::optional<std::string>& failure = failures[i];
-        // A detail that could not be read back: the file is not the report.
+    for (const PlannedOutput& planned : plan.files) {
+        std::optional<std::string> failure = replaceOutput(
+            planned.file.path, [&](const OutputWriter& write) { planned.render(report, write); });
+        // A detail that could not be read back leaves the old file in place.
         if (!failure && details != nullptr && !details->failure().empty()) {
             failure = details->failure();
         }

@@ -232,7 +232,7 @@ void ScoreFileInputs::readFolder(const std::string& folder) {
     // The files read and parsed a batch at a time by a few threads, and
     // taken into the report in the listing's order, as one thread would.
     const unsigned workers = orderedWorkers();
-    const std::size_t slots = 2 * static_cast<std::size_t>(workers) + 2;
+    const std::size_t slots = static_cast<std::size_t>(workers) + 2;
     std::vector<std::vector<Loaded>> batches(slots, std::vector<Loaded>(kFilesInBatch));
     const int dirFd = ::dirfd(dir);
     const std::size_t count = (names.size() + kFilesInBatch - 1) / kFilesInBatch;

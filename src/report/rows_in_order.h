@@ -30,7 +30,7 @@ std::size_t appendRowsInOrder(std::string& out, const ClassReport& report,
         std::optional<Appender> append;
     };
     const unsigned workers = orderedWorkers();
-    std::vector<Batch> batches(2 * static_cast<std::size_t>(workers) + 2);
+    std::vector<Batch> batches(static_cast<std::size_t>(workers) + 2);
     const StudentRows rows = report.students();
     StudentRows::Iterator at = rows.begin();
     std::size_t size = 0;
