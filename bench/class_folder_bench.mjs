@@ -1,6 +1,7 @@
 // The teacher's read of a class folder of 2,000 score files through Apache
-// set up by the shipped recipe: the listing (PROPFIND) and every file (GET,
-// six at a time, as the page reads them), each with the teacher's login.
+// set up by the shipped recipe: one sign-in (the page's form, posted to the
+// folder's .login), then the listing (PROPFIND) and every file (GET, six at
+// a time, as the page reads them), each with the sign-in's cookie.
 // Prints the server's CPU time for the read (every Apache process summed)
 // and the wall time, with the shipped configuration and, beside it, with
 // the folder open to all (what the login costs).
@@ -8,7 +9,7 @@
 // (bench/run does this).
 import { readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { classFolderServer } from '../tests/e2e/web/class_server.mjs';
+import { classFolderServer, teacherHeaders } from '../tests/e2e/web/class_server.mjs';
 
 const args = process.argv.slice(2);
 const opts = {};
@@ -31,7 +32,7 @@ function serverCpuSeconds(pidFile) {
 }
 
 async function teacherRead(server) {
-  const headers = { Authorization: 'Basic ' + Buffer.from(`${server.teacher.user}:${server.teacher.password}`).toString('base64') };
+  const headers = await teacherHeaders(server);
   const listing = await fetch(server.folderUrl, { method: 'PROPFIND', headers: { ...headers, Depth: '1' } });
   const names = [...(await listing.text()).matchAll(/<D:href>[^<]*\/([^/<]+\.ZF2)<\/D:href>/g)].map((m) => m[1]);
   if (names.length !== FILES) throw new Error(`the listing names ${names.length} files`);
@@ -71,5 +72,5 @@ async function measure(label, edit) {
   }
 }
 
-await measure('teacher read, shipped configuration');
+await measure('teacher read, shipped configuration (signed in once)');
 await measure('the same read with no login asked', (text) => text.replace('Require valid-user', 'Require all granted'));

@@ -132,7 +132,9 @@ export function makeClassFolder(lessonNameRule, say) {
       checkedResponse(response, folderUrl);
       if (response.status !== 207) {
         response.stopTimer();
-        throw refusal(response.status, say('the list of files'), say);
+        var error = refusal(response.status, say('the list of files'), say);
+        error.signIn = asksForSignIn(response, folderUrl);
+        throw error;
       }
       return readLimited(response, MAX_LISTING_BYTES, say('The class folder\'s listing'));
     }, function (error) {
@@ -254,6 +256,12 @@ function refusal(status, what, say) {
     return new Problem('refused', 'The class folder refused to be read here ({1}): this station may only send files.', httpStatus(status, say));
   }
   return new Problem('unreadable', 'The class folder could not be read ({1}).', httpStatus(status, say));
+}
+
+// A 401 with no challenge from a folder on the page's own server: a server
+// that keeps teachers' sign-ins itself, by the page's form (teacher_login.js).
+function asksForSignIn(response, folderUrl) {
+  return response.status === 401 && credentialsFor(folderUrl) === 'same-origin' && !response.headers.get('WWW-Authenticate');
 }
 
 // A response that arrived from outside the folder (a redirect) is not used.

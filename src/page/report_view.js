@@ -4,12 +4,14 @@
 // keys are the report's, not the lesson's.
 import { download, zipName } from './downloads.js';
 import { readableNames } from './server_names.js';
+import { makeTeacherLogin } from './teacher_login.js';
 import { zip } from './zip.js';
 
 // `store`, `folder`: where the files are; `report`: report_module.js;
 // `showMessage(text)`: the panel's line for what goes on.
 export function makeReportView(store, folder, report, showMessage, say) {
   var view = { isOpen: false };
+  var login = makeTeacherLogin(say);
 
   function byId(id) {
     return document.getElementById(id);
@@ -43,20 +45,31 @@ export function makeReportView(store, folder, report, showMessage, say) {
       frame.setAttribute('aria-label', say('Class report'));
       frame.innerHTML = '<div id="report-bar"><button id="report-close" type="button"></button> ' +
         '<a id="report-save" href="#"></a> <a id="report-zip" href="#"></a> ' +
+        '<button id="report-signout" type="button" hidden></button> ' +
         '<span id="report-note"></span></div><iframe id="report-frame" sandbox="allow-scripts allow-modals"></iframe>';
       frame.querySelector('#report-close').textContent = say('Back to the lesson');
       frame.querySelector('#report-save').textContent = say('Save the report');
       frame.querySelector('#report-zip').textContent = say('Download all');
+      frame.querySelector('#report-signout').textContent = say('Sign out');
       frame.querySelector('#report-frame').title = say('Class report');
       document.body.appendChild(frame);
-      byId('report-close').onclick = function () {
-        frame.hidden = true;
-        view.isOpen = false;
-        byId('report-frame').srcdoc = '';
-        // The keyboard goes back where it came from.
-        if (opener && document.contains(opener)) opener.focus({ preventScroll: true });
-        opener = null;
+      byId('report-close').onclick = closeReport;
+      byId('report-signout').onclick = function () {
+        var folderUrl = folder.url;
+        closeReport();
+        login.signOut(folderUrl, function (confirmed) {
+          showMessage(confirmed ? say('Signed out of the class folder.')
+            : say('Signed out on this page; the class folder did not confirm it.'));
+        });
       };
+    }
+    function closeReport() {
+      frame.hidden = true;
+      view.isOpen = false;
+      byId('report-frame').srcdoc = '';
+      // The keyboard goes back where it came from.
+      if (opener && document.contains(opener)) opener.focus({ preventScroll: true });
+      opener = null;
     }
     var one = read.files.length === 1;
     var note = (read.source === 'folder'
@@ -72,6 +85,7 @@ export function makeReportView(store, folder, report, showMessage, say) {
       event.preventDefault();
       download(zipOf(read), zipName(read.source));
     };
+    byId('report-signout').hidden = !(read.source === 'folder' && login.isSignedIn(folder.url));
     byId('report-frame').srcdoc = html;
     if (!view.isOpen) opener = document.activeElement;
     frame.hidden = false;
@@ -79,7 +93,21 @@ export function makeReportView(store, folder, report, showMessage, say) {
     byId('report-close').focus({ preventScroll: true });
   }
 
-  view.open = function () {
+  // A folder that asks the teacher to sign in: the form, then `again()`.
+  // A sign-in that does not hold (the folder still asks) says so on the form.
+  function failed(error, again, afterSignIn) {
+    if (!(error && error.signIn)) {
+      showMessage(say.problem(error));
+      return;
+    }
+    showMessage('');
+    login.ask(folder.url, function (signedIn) {
+      if (signedIn) again(true);
+      else showMessage(say.problem(error));
+    }, afterSignIn ? say('The class folder took the sign-in but still asks for it: its server keeps no sign-ins.') : '');
+  }
+
+  view.open = function (afterSignIn) {
     showMessage(say('Reading the score files…'));
     filesForReport().then(function (read) {
       return report.html(read.files, say.language).then(function (html) {
@@ -87,26 +115,27 @@ export function makeReportView(store, folder, report, showMessage, say) {
         show(html, read);
       });
     }).catch(function (error) {
-      showMessage(say.problem(error));
+      failed(error, view.open, afterSignIn === true);
     });
   };
 
-  view.downloadAll = function () {
+  view.downloadAll = function (afterSignIn) {
     showMessage(say('Reading the score files…'));
     filesForReport().then(function (read) {
       showMessage(read.problems.length ? say('Not read: {1}', read.problems.join('; ')) : '');
       download(zipOf(read), zipName(read.source));
     }).catch(function (error) {
-      showMessage(say.problem(error));
+      failed(error, view.downloadAll, afterSignIn === true);
     });
   };
 
   view.start = function () {
     window.addEventListener('keydown', function (event) {
-      if (view.isOpen) event.stopImmediatePropagation();
+      if (login.isOpen) login.key(event);
+      if (view.isOpen || login.isOpen) event.stopImmediatePropagation();
     }, true);
     window.addEventListener('keyup', function (event) {
-      if (view.isOpen) event.stopImmediatePropagation();
+      if (view.isOpen || login.isOpen) event.stopImmediatePropagation();
     }, true);
   };
 

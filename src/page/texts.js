@@ -113,6 +113,21 @@ var catalogues = {
     'Service Unavailable': 'Hizmet Kullanılamıyor',
     'Gateway Timeout': 'Ağ Geçidi Zaman Aşımı',
     'Insufficient Storage': 'Yetersiz Depolama Alanı',
+    // The teacher's sign-in.
+    'Sign in to the class folder': 'Sınıf klasörüne giriş',
+    'The class folder asks for the teacher\'s name and password.': 'Sınıf klasörü öğretmenin adını ve parolasını istiyor.',
+    'User name': 'Kullanıcı adı',
+    'Password': 'Parola',
+    'Sign in': 'Giriş yap',
+    'Sign out': 'Çıkış yap',
+    'Type the user name and the password.': 'Kullanıcı adını ve parolayı yazın.',
+    'Signing in…': 'Giriş yapılıyor…',
+    'The user name or the password is wrong.': 'Kullanıcı adı ya da parola yanlış.',
+    'The class folder did not sign you in ({1}).': 'Sınıf klasörü girişinizi kabul etmedi ({1}).',
+    'The class folder took the sign-in but still asks for it: its server keeps no sign-ins.':
+      'Sınıf klasörü girişi kabul etti ama yine de giriş istiyor: sunucusu girişleri saklamıyor.',
+    'Signed out of the class folder.': 'Sınıf klasöründen çıkış yapıldı.',
+    'Signed out on this page; the class folder did not confirm it.': 'Bu sayfada çıkış yapıldı; sınıf klasörü bunu doğrulamadı.',
   },
 };
 

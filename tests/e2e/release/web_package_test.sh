@@ -66,6 +66,11 @@ mode_of() { stat -c '%U:%G %a' "$1"; }
 passwords=/etc/zafirek2/teachers.htpasswd
 [ "$(mode_of $passwords)" = "root:www-data 640" ] && [ ! -s $passwords ] ||
     fail "$passwords: $(mode_of $passwords), $(wc -c <$passwords) bytes; not an empty file for the web server"
+secret=/etc/zafirek2/session.conf
+[ "$(mode_of $secret)" = "root:root 600" ] && grep -Eq '^AuthFormSitePassphrase [A-Za-z0-9]{40}$' $secret ||
+    fail "$secret: $(mode_of $secret); not a random secret for root alone"
+[ "$(mode_of /var/lib/zafirek2/sessions)" = "www-data:www-data 700" ] ||
+    fail "the sign-ins' folder is $(mode_of /var/lib/zafirek2/sessions), not the web server's alone"
 [ "$(readlink /etc/apache2/conf-enabled/zafirek2-web.conf)" = ../conf-available/zafirek2-web.conf ] ||
     fail "the package did not enable its Apache configuration (a2enconf)"
 conffiles=$(dpkg-query -W -f '${Conffiles}' zafirek2-web)

@@ -102,3 +102,15 @@ export async function waitStatus(page, state, what) {
   }
   return folderStatus(page);
 }
+
+// "Class report" on a page of a server that signs the teacher in by the
+// page's form (Apache): the form's labelled fields filled from the keyboard,
+// sent with Enter. Resolves once the form has gone.
+export async function signInOnPage(page, { user, password }) {
+  await page.click('#class-report');
+  await page.getByLabel('User name').waitFor({ timeout: WAIT_MS });
+  await page.getByLabel('User name').fill(user);
+  await page.getByLabel('Password').fill(password);
+  await page.getByLabel('Password').press('Enter');
+  await page.locator('#teacher-login').waitFor({ state: 'hidden', timeout: WAIT_MS });
+}

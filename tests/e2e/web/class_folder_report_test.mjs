@@ -11,7 +11,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { WAIT_MS, launch, options, runChecks, screenHas, waitForScreen } from './lib.mjs';
 import { classFolderServer, requireServer } from './class_server.mjs';
-import { nextStudent, saveStudent, until } from './class_folder_lib.mjs';
+import { nextStudent, saveStudent, signInOnPage, until } from './class_folder_lib.mjs';
 
 requireServer('apache');
 const opts = options();
@@ -89,8 +89,8 @@ try {
     ["the teacher's report, logged in, lists every student as zafirek2-report does on the server's disk", async () => {
       // bypassCSP: the page's own checks of a redirect below, which the
       // server's Content-Security-Policy would otherwise stop first.
-      teacher = await openPage({ httpCredentials: { username: server.teacher.user, password: server.teacher.password, origin }, bypassCSP: true });
-      await teacher.click('#class-report');
+      teacher = await openPage({ bypassCSP: true });
+      await signInOnPage(teacher, server.teacher);
       const rows = await reportRows(teacher);
       const csvDir = mkdtempSync(join(tmpdir(), 'zafirek-report-'));
       try {

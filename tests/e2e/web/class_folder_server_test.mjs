@@ -8,7 +8,7 @@ import assert from 'node:assert/strict';
 import { mkdirSync, readFileSync, readdirSync, renameSync, statSync, utimesSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { WAIT_MS, launch, options, runChecks, screenHas, waitForScreen } from './lib.mjs';
-import { classFolderServer, recipeOf, requireServer, zipFolder } from './class_server.mjs';
+import { classFolderServer, recipeOf, requireServer, signIn, teacherHeaders, zipFolder } from './class_server.mjs';
 import { saveStudent, until, waitStatus } from './class_folder_lib.mjs';
 import { buildOf, makeNextBuild, running } from './next_build.mjs';
 
@@ -22,7 +22,11 @@ const title = screenHas('PRESS S TO START THE LESSON');
 const opened = [];
 let installed = null;  // the page installed for use with no network
 const auth = (user, password) => ({ Authorization: 'Basic ' + Buffer.from(`${user}:${password}`).toString('base64') });
-const teacherAuth = auth(server.teacher.user, server.teacher.password);
+const teacherAuth = await teacherHeaders(server);
+// What a 401 of the folder must carry: Apache signs in by the page's form
+// (no challenge, so no dialog); nginx asks for Basic.
+const challenge = (response) => response.headers.get('www-authenticate') || '';
+const expectedChallenge = kind === 'apache' ? /^$/ : /^Basic /;
 
 // Every request the server logged after `from` lines: [method, path, status].
 const logged = (from) => server.requests().slice(from).map((line) => line.split(' '));
@@ -104,17 +108,71 @@ try {
       assert.equal(names.length, 1, `the folder holds ${names}`);
       assert.ok(statSync(join(server.scores, names[0])).mode & 0o004, 'readable by every account of the server');
       const login = { username: server.teacher.user, password: server.teacher.password, origin };
-      const teacherBrowser = await launch({ contextOptions: { httpCredentials: login } });
+      const teacherBrowser = await launch({ contextOptions: kind === 'nginx' ? { httpCredentials: login } : {} });
       opened.push(teacherBrowser);
       const teacher = await teacherBrowser.context.newPage();
       await teacher.goto(server.pageUrl);
       await waitForScreen(teacher, tool, title, 'the title screen');
-      await teacher.click('#class-report');
       const rows = teacher.frameLocator('#report-frame').locator('#class tbody tr');
+      if (kind === 'nginx') {
+        await teacher.click('#class-report');
+      } else {
+        // A wrong password is told on the form, which stays; then the right one.
+        await teacher.click('#class-report');
+        await teacher.getByLabel('User name').fill(server.teacher.user);
+        await teacher.getByLabel('Password').fill('a guess');
+        await teacher.getByLabel('Password').press('Enter');
+        await until(async () => /wrong/.test(await teacher.textContent('#teacher-login-message')), 'a wrong password told');
+        assert.equal(await teacher.inputValue('#teacher-login-password'), '', 'the password is not kept in the form');
+        await teacher.getByLabel('Password').fill(server.teacher.password);
+        await teacher.getByRole('button', { name: 'Sign in' }).click();
+      }
       await rows.first().waitFor({ timeout: WAIT_MS });
       assert.equal(await rows.count(), 1);
       assert.equal(await rows.first().locator('td').first().textContent(), 'AYSE');
+      if (kind === 'apache') {
+        // "Sign out" (a shared lab computer): the report closes, and the
+        // next one asks again, also after a reload.
+        await teacher.getByRole('button', { name: 'Sign out' }).click();
+        await until(async () => /Signed out of the class folder/.test(await teacher.textContent('#side-message')), 'signed out');
+        assert.equal(await teacher.locator('#report-view').isVisible(), false);
+        await teacher.reload();
+        await waitForScreen(teacher, tool, title, 'the title screen');
+        await teacher.click('#class-report');
+        await teacher.getByLabel('User name').waitFor({ timeout: WAIT_MS });
+        const storage = await teacher.evaluate(() => JSON.stringify({ ...localStorage, ...sessionStorage }));
+        assert.ok(!storage.includes(server.teacher.password), 'no password kept by the page');
+      }
     }],
+
+    ...(kind === 'apache' ? [["the teacher's sign-in: checked once, kept on the server with no password, ended by signing out; no other key opens the folder", async () => {
+      const read = (headers = {}) => fetch(server.folderUrl, { method: 'PROPFIND', headers: { Depth: '1', ...headers } });
+      const none = await read();
+      assert.equal(none.status, 401);
+      assert.equal(challenge(none), '', 'no challenge, so no browser dialog');
+      const wrong = await signIn(server, server.teacher.user, 'a guess');
+      assert.equal(wrong.status, 401);
+      assert.equal(challenge(await read(wrong.cookie ? { Cookie: wrong.cookie } : {})), '');
+      assert.equal((await signIn(server, 'nobody', server.teacher.password)).status, 401);
+      const { status, cookie } = await signIn(server);
+      assert.equal(status, 200);
+      assert.equal((await read({ Cookie: cookie })).status, 207);
+      const sessions = readFileSync(join(server.root, 'srv/zafirek2/sessions/sessions.sqlite'), 'latin1');
+      assert.ok(!sessions.includes(server.teacher.password) && !sessions.includes(encodeURIComponent(server.teacher.password).replaceAll('%20', '+')),
+        'no password in the sessions table');
+      // A forged key, the key altered by one character, another cookie name.
+      const key = cookie.split('=')[1];
+      const altered = key.slice(0, -1) + (key.endsWith('0') ? '1' : '0');
+      for (const forged of ['zafirek2-teacher=00000000-0000-4000-8000-000000000000', `zafirek2-teacher=${altered}`, `session=${key}`]) {
+        const response = await read({ Cookie: forged });
+        assert.equal(response.status, 401, forged);
+        assert.equal(challenge(response), '');
+      }
+      const out = await fetch(server.folderUrl + '.logout', { method: 'POST', headers: { Cookie: cookie } });
+      assert.equal(out.status, 200);
+      assert.equal((await read({ Cookie: cookie })).status, 401, 'the key is dead on the server once signed out');
+      assert.equal((await read(teacherAuth)).status, 207, "another sign-in's key is not touched");
+    }]] : []),
 
     ['an update dated 30 days back: the next load runs the new build; a wasm that does not come leaves no black page', async () => {
       const page = installed;
@@ -178,6 +236,10 @@ try {
         ['OPTIONS', '', {}, undefined],
         ['DELETE', '!AEXIST.ZF2', {}, undefined],
         ['DELETE', '!AEXIST.ZF2', teacherAuth, undefined],
+        ['GET', '!AEXIST.ZF2', { Cookie: 'zafirek2-teacher=00000000-0000-4000-8000-000000000000' }, undefined],
+        ['GET', '.login', {}, undefined],
+        ['PUT', '.login', create, small],
+        ['POST', '.logout', {}, undefined],
         ['POST', '!AEXIST.ZF2', {}, small],
         ['PATCH', '!AEXIST.ZF2', {}, small],
         ['MKCOL', 'new/', {}, undefined],
@@ -189,7 +251,7 @@ try {
       for (const [method, name, headers, body] of refused) {
         const response = await fetch(server.folderUrl + name, { method, headers, body, redirect: 'manual' });
         assert.ok(response.status >= 400 && response.status < 500, `${method} ${name} ${JSON.stringify(headers)}: ${response.status}`);
-        if (response.status === 401) assert.match(response.headers.get('www-authenticate') || '', /^Basic /);
+        if (response.status === 401) assert.match(challenge(response), expectedChallenge, `${method} ${name}`);
       }
       assert.deepEqual(folderOnDisk(), before, 'the folder as it was');
       const taken = await fetch(server.folderUrl + '!ANEW.ZF2', { method: 'PUT', headers: create, body: small });

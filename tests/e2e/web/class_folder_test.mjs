@@ -51,9 +51,6 @@ async function arrives(page, name) {
   return kept.bytes;
 }
 
-const auth = (user, password) => ({ Authorization: 'Basic ' + Buffer.from(`${user}:${password}`).toString('base64') });
-const teacherAuth = auth(server.teacher.user, server.teacher.password);
-
 try {
   await runChecks([
     ['three stations each save: the server holds byte for byte the file kept in each browser', async () => {
@@ -208,15 +205,19 @@ try {
       await waitStatus(page, 'ready', 'the class folder in use again');
     }],
 
-    ['a station reading the folder is refused: the page says a login is needed and keeps its files', async () => {
+    ['a station reading the folder is refused: the page asks for the teacher\'s sign-in, says a login is needed and keeps its files', async () => {
       const { page } = stations[2];
       const before = await browserRecords(page);
       await page.click('#class-report');
+      // The page's own form (no browser dialog); the student leaves it.
+      await page.getByRole('dialog', { name: 'Sign in to the class folder' }).waitFor({ timeout: WAIT_MS });
+      await page.getByLabel('User name').press('Escape');
       await page.waitForFunction(() => /login/.test(document.getElementById('side-message').textContent), null, { timeout: WAIT_MS });
       assert.equal(await page.textContent('#side-message'),
         "The class folder asks for the teacher's login (HTTP 401 Unauthorized): the list of files was not read.");
       assert.equal(await page.locator('#report-view').count(), 0, 'no report');
       await page.click('#download-all');
+      await page.getByRole('button', { name: 'Back to the lesson' }).click();
       await page.waitForFunction(() => /Reading/.test(document.getElementById('side-message').textContent) === false, null, { timeout: WAIT_MS });
       assert.match(await page.textContent('#side-message'), /login \(HTTP 401 Unauthorized\)/);
       // Straight requests from the page fare no better.

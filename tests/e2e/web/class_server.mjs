@@ -14,10 +14,35 @@ import { dirname, join } from 'node:path';
 const APACHE_MODULES = '/usr/lib/apache2/modules';
 const NGINX_DAV_EXT = '/usr/lib/nginx/modules/ngx_http_dav_ext_module.so';
 const NEEDS = {
-  apache: { files: ['/usr/sbin/apache2', '/usr/bin/htpasswd', join(APACHE_MODULES, 'mod_dav_fs.so')], packages: 'apache2 and apache2-utils' },
+  apache: {
+    files: ['/usr/sbin/apache2', '/usr/bin/htpasswd', '/usr/bin/sqlite3', join(APACHE_MODULES, 'mod_dav_fs.so'), join(APACHE_MODULES, 'mod_session_dbd.so')],
+    packages: 'apache2, apache2-utils and sqlite3',
+  },
   nginx: { files: ['/usr/sbin/nginx', '/usr/bin/htpasswd', NGINX_DAV_EXT], packages: 'nginx, libnginx-mod-http-dav-ext and apache2-utils' },
 };
 export const TEACHER = { user: 'teacher', password: 'chalk and talk' };
+
+// The teacher's sign-in as the page sends it (Apache keeps sign-ins; nginx
+// asks for Basic at every request): { status, cookie }, the cookie as a
+// Cookie header's value, or null.
+export async function signIn(server, user = server.teacher.user, password = server.teacher.password) {
+  const body = new URLSearchParams({ httpd_username: user, httpd_password: password });
+  const response = await fetch(server.folderUrl + '.login', { method: 'POST', body, redirect: 'manual' });
+  await response.arrayBuffer();
+  const cookie = response.headers.getSetCookie().map((line) => line.split(';')[0])
+    .find((pair) => pair.startsWith('zafirek2-teacher=')) || null;
+  return { status: response.status, cookie };
+}
+
+// The headers of the teacher's reads of the folder on `server`.
+export async function teacherHeaders(server) {
+  if (server.kind === 'nginx') {
+    return { Authorization: 'Basic ' + Buffer.from(`${server.teacher.user}:${server.teacher.password}`).toString('base64') };
+  }
+  const { status, cookie } = await signIn(server);
+  if (status !== 200 || !cookie) throw new Error(`the teacher's sign-in: ${status}`);
+  return { Cookie: cookie };
+}
 
 // Skips (exit 77) where the server is missing, except in CI, where that fails.
 export function requireServer(kind) {

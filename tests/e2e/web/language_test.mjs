@@ -1,7 +1,8 @@
 // The page in the browser's language: Chromium started with --lang=tr shows
 // the side panel, its status and the touch help in Turkish and opens the
-// class report in Turkish, down to why a broken file was not read, and a
-// class folder that refuses to be read says so in Turkish; with --lang=en-US
+// class report in Turkish, down to why a broken file was not read, a class
+// folder that refuses to be read says so and one that asks for the
+// teacher's sign-in shows its form in Turkish; with --lang=en-US
 // all of it is English. The lesson's own screen is the same in both.
 import assert from 'node:assert/strict';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
@@ -31,6 +32,7 @@ const expected = {
     close: 'Derse dön', head: 'Ad',
     broken: '3. satır (1. fiil): yazım seçiminin olması gereken yerde seçim yok',
     refused: 'Sınıf klasörü buradan okunmaya izin vermedi (HTTP 403 Yasak): bu istasyon yalnızca dosya gönderebilir.',
+    signIn: 'Sınıf klasörüne giriş', fields: ['Kullanıcı adı', 'Parola'],
   },
   'en-US': {
     report: 'Class report', all: 'Download all', ended: 'The lesson has ended.', keys: 'Keys for the lesson',
@@ -38,6 +40,7 @@ const expected = {
     close: 'Back to the lesson', head: 'Name',
     broken: 'line 3 (word 1): no spelling pick where one belongs',
     refused: 'The class folder refused to be read here (HTTP 403 Forbidden): this station may only send files.',
+    signIn: 'Sign in to the class folder', fields: ['User name', 'Password'],
   },
 };
 
@@ -104,6 +107,11 @@ for (const [language, words] of Object.entries(expected)) {
     await folderPage.waitForFunction(() => document.getElementById('side-message').textContent.includes('403'), null,
       { timeout: 15_000 });
     assert.equal(await folderPage.textContent('#side-message'), words.refused);
+    // One that signs teachers in itself (401, no challenge): the page's form.
+    await folderPage.route('**/scores/', (route) => route.fulfill({ status: 401, body: '' }));
+    await folderPage.click('#class-report');
+    await folderPage.getByRole('dialog', { name: words.signIn }).waitFor({ timeout: 15_000 });
+    for (const label of words.fields) assert.equal(await folderPage.getByLabel(label).count(), 1, label);
     await browser.close();
   }]);
 }

@@ -2,9 +2,9 @@
 // (Debian's apache2) of the test's own on a free port, serving the configuration the package enabled
 // in /etc/apache2/conf-enabled as it is, its children running as www-data as
 // Debian's do. A station's page saves into the package's class folder, the
-// teacher reads it with the password set by htpasswd, a station cannot, the
-// settings come from /etc/zafirek2, and a server without the class folder's
-// modules still starts. Then nginx with the package's snippet, the same way.
+// teacher signs in with the password set by htpasswd and reads it, a station
+// cannot, the settings come from /etc/zafirek2, and a server without the
+// class folder's modules still starts. Then nginx with the package's snippet, the same way.
 //   node web_package_test.mjs --page-dir DIR --single-dir DIR --screen-text TOOL
 //     --run-dir DIR --teacher USER:PASSWORD
 import assert from 'node:assert/strict';
@@ -22,7 +22,7 @@ const NGINX_DAV_EXT = '/usr/lib/nginx/modules/ngx_http_dav_ext_module.so';
 // administrator enables for the class folder.
 const DEFAULT_MODULES = ['mpm_event', 'authz_core', 'authz_user', 'authn_core', 'authn_file', 'auth_basic',
   'alias', 'mime', 'dir'];
-const FOLDER_MODULES = ['dav', 'dav_fs', 'headers'];
+const FOLDER_MODULES = ['dav', 'dav_fs', 'headers', 'request', 'session', 'dbd', 'session_dbd', 'auth_form'];
 
 // A server of the test's own: `argv` started by start(), which waits for
 // the page at `base`; stop() sends `stopSignal`.
@@ -151,25 +151,38 @@ try {
       `${name} in ${scores}`);
       const [file] = arrived;
 
-      // The teacher reads the folder and the file with the password; nobody else.
-      const listing = await fetch(folderUrl, { method: 'PROPFIND', headers: { Depth: '1', ...auth(user, password) } });
+      // The teacher signs in once with the password and reads the folder and
+      // the file; nobody else.
+      const login = (secret) => fetch(folderUrl + '.login', {
+        method: 'POST', body: new URLSearchParams({ httpd_username: user, httpd_password: secret }),
+      });
+      const signedIn = await login(password);
+      assert.equal(signedIn.status, 200);
+      const cookie = signedIn.headers.getSetCookie().map((line) => line.split(';')[0]).find((pair) => pair.startsWith('zafirek2-teacher='));
+      assert.ok(cookie, 'the sign-in sets its cookie');
+      assert.equal((await login('a guess')).status, 401);
+      const listing = await fetch(folderUrl, { method: 'PROPFIND', headers: { Depth: '1', Cookie: cookie } });
       assert.equal(listing.status, 207);
       const body = await listing.text();
       assert.ok(body.includes(file) || body.includes(encodeURIComponent(file)), `the listing lacks ${file}:\n${body}`);
-      const read = await fetch(folderUrl + encodeURIComponent(file), { headers: auth(user, password) });
+      const read = await fetch(folderUrl + encodeURIComponent(file), { headers: { Cookie: cookie } });
       assert.equal(read.status, 200);
       assert.ok(Buffer.from(await read.arrayBuffer()).equals(kept.bytes), 'the teacher reads other bytes');
-      for (const headers of [{}, auth(user, 'a guess')]) {
-        assert.equal((await fetch(folderUrl + encodeURIComponent(file), { headers })).status, 401);
+      for (const headers of [{}, auth(user, password), { Cookie: 'zafirek2-teacher=00000000-0000-4000-8000-000000000000' }]) {
+        const refused = await fetch(folderUrl + encodeURIComponent(file), { headers });
+        assert.equal(refused.status, 401);
+        assert.equal(refused.headers.get('www-authenticate'), null, 'no challenge, so no browser dialog');
         assert.equal((await fetch(folderUrl, { method: 'PROPFIND', headers: { Depth: '1', ...headers } })).status, 401);
       }
+      assert.equal((await fetch(folderUrl + '.logout', { method: 'POST', headers: { Cookie: cookie } })).status, 200);
+      assert.equal((await fetch(folderUrl, { method: 'PROPFIND', headers: { Depth: '1', Cookie: cookie } })).status, 401);
     }],
     ['the page reads the settings kept in /etc/zafirek2', async () => {
       const response = await fetch(server.base + 'zafirek2-settings.json');
       assert.equal(response.status, 200);
       assert.equal(await response.text(), readFileSync(settings, 'utf8'));
     }],
-    ['an Apache without the DAV and headers modules still starts with the configuration', async () => {
+    ['an Apache without the DAV, headers and sign-in modules still starts with the configuration', async () => {
       const plain = await apacheServer({ run: runDir('plain'), include: enabled, modules: DEFAULT_MODULES });
       execFileSync('/usr/sbin/apache2', ['-t', '-f', plain.configFile], { stdio: 'pipe' });
     }],
