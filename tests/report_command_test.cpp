@@ -576,6 +576,52 @@ TEST_F(ReportFolder, AClassFolderShowsEachLessonRunOnceByItsLatestSave) {
 
 // Each student's verbs wait in a temporary file; where none can be made the
 // outputs are the same, kept in memory instead.
+TEST_F(ReportFolder, AFileUnderSeveralNamesInALargeFolderIsReadOnceByItsFirstName) {
+    // More files than are read at a time, with other names for files met
+    // far earlier or in the same stretch: each read once, by its first
+    // name, as the listing orders them.
+    const std::string bytes = playedFile("AYSE", "OPA", 5);
+    fs::create_directory(path("class"));
+    fs::create_directory(path("plain"));
+    char name[32];
+    for (int i = 0; i < 100; ++i) {
+        std::snprintf(name, sizeof name, "!A%03d.ZF2", i);
+        std::ofstream(path("class/") + name, std::ios::binary) << bytes;
+        std::ofstream(path("plain/") + name, std::ios::binary) << bytes;
+    }
+    for (const int i : {0, 1, 33, 64, 98}) {
+        std::snprintf(name, sizeof name, "!A%03d.ZF2", i);
+        const std::string first = path("class/") + name;
+        std::snprintf(name, sizeof name, "!B%03d.ZF2", i);
+        fs::create_hard_link(first, path("class/") + name);
+        std::snprintf(name, sizeof name, "!A%03dL.ZF2", i);
+        fs::create_symlink(first, path("class/") + name);
+    }
+    std::vector<std::string> outputs;
+    for (const char* folder : {"class", "plain"}) {
+        ASSERT_EQ(kReportAllRead, run({"--csv", path(std::string(folder) + "-"), "--html",
+                                       path(std::string(folder) + ".html"), path(folder)}))
+            << err_;
+        EXPECT_EQ("", err_);
+        std::string all;
+        for (const char* output : {"-students.csv", "-answers.csv", ".html"}) {
+            std::ifstream in(path(folder + std::string(output)), std::ios::binary);
+            all +=
+                std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        }
+        // The folder's own name aside, the outputs of both must be the same.
+        const std::string shown = path(folder);
+        for (std::size_t at; (at = all.find(shown)) != std::string::npos;) {
+            all.replace(at, shown.size(), "X");
+        }
+        outputs.push_back(all);
+    }
+    EXPECT_NE(std::string::npos, outputs[0].find("!A098.ZF2"));
+    EXPECT_EQ(std::string::npos, outputs[0].find("!B0")) << "a second name is never shown";
+    EXPECT_EQ(std::string::npos, outputs[0].find("L.ZF2")) << "nor a link to a file read";
+    EXPECT_EQ(outputs[1], outputs[0]);
+}
+
 TEST_F(ReportFolder, OutputsAreTheSameWithoutATemporaryFolder) {
     fs::create_directory(path("class"));
     std::ofstream(path("class/!AAYSE.ZF2"), std::ios::binary) << playedFile("AYSE", "OPA", 5);

@@ -4,6 +4,7 @@
 // .logout. The password goes only into that one request: the page keeps
 // it nowhere, and the field is emptied at once.
 import { httpStatus, withTimeout } from './http.js';
+import { toSay } from './texts.js';
 
 var SIGNED_IN = 'zafirek2-signed-in';  // the folder signed in to, for "Sign out"
 
@@ -57,12 +58,12 @@ export function makeTeacherLogin(say) {
       '<p><button id="teacher-login-submit" type="submit"></button> ' +
       '<button id="teacher-login-cancel" type="button"></button></p></form>';
     [
-      ['#teacher-login-title', 'Sign in to the class folder'],
-      ['#teacher-login-why', 'The class folder asks for the teacher\'s name and password.'],
-      ['label[for="teacher-login-user"]', 'User name'],
-      ['label[for="teacher-login-password"]', 'Password'],
-      ['#teacher-login-submit', 'Sign in'],
-      ['#teacher-login-cancel', 'Back to the lesson'],
+      ['#teacher-login-title', toSay('Sign in to the class folder')],
+      ['#teacher-login-why', toSay('The class folder asks for the teacher\'s name and password.')],
+      ['label[for="teacher-login-user"]', toSay('User name')],
+      ['label[for="teacher-login-password"]', toSay('Password')],
+      ['#teacher-login-submit', toSay('Sign in')],
+      ['#teacher-login-cancel', toSay('Back to the lesson')],
     ].forEach(function (text) {
       box.querySelector(text[0]).textContent = say(text[1]);
     });

@@ -90,12 +90,83 @@ void ClassReport::detail(const StudentRow& student, std::vector<VerbEntry>& verb
     unpackVerbs(packed, verbs);
 }
 
+void tallyFile(const ScoreFileRecord& record, FileTally& file) {
+    file.verbs.clear();
+    file.wrongForms.clear();
+    StudentRow& row = file.row;
+    row = StudentRow{};
+    if (!record.loggedIn()) return;
+    row.loginName = record.loginName;
+    row.section = record.section;
+    // The reader takes only dates and times of exactly these sizes.
+    record.date.copy(row.dateChars.data(), row.dateChars.size());
+    record.time.copy(row.timeChars.data(), row.timeChars.size());
+    row.saves = static_cast<int>(record.saves.size());
+    row.verbsCompleted = record.verbsCompleted();
+    row.questionReached = record.questionReached();
+    row.stopped = record.stopped();
+    row.score = record.score();
+
+    const std::vector<ListedVerb>& listed = listedVerbs();
+    for (const VerbEntry& verb : record.verbs) {
+        FileTally::Verb tally{verb.wordNumber, {}, {}};
+        const std::string& answer = listed[verb.wordNumber - 1].answer;
+        // judgedTries and rightAtFirstTry of each question, the list at hand.
+        const auto judged = [](const std::vector<Pick>& picks) {
+            int tries = 0;
+            for (const Pick& p : picks) tries += p.verdict != Verdict::Unjudged ? 1 : 0;
+            return tries;
+        };
+        tally.tries = {judged(verb.spelling), judged(verb.pronunciation),
+                       static_cast<int>(verb.attempts.size())};
+        tally.first = {
+            !verb.spelling.empty() && verb.spelling.front().verdict == Verdict::Right,
+            !verb.pronunciation.empty() && verb.pronunciation.front().verdict == Verdict::Right,
+            !verb.attempts.empty() && verb.attempts.front() == answer};
+        std::array<bool, 3> wrongAtFirst{};
+        for (const Question question : kQuestions) {
+            const int q = static_cast<int>(question);
+            if (tally.tries[q] == 0) continue;  // not attempted
+            const bool first = tally.first[q];
+            ++row.questionsAnswered;
+            row.firstTryRight += first ? 1 : 0;
+            ++row.byQuestion[q].answered;
+            row.byQuestion[q].right += first ? 1 : 0;
+            wrongAtFirst[q] = !first;
+        }
+        if (wrongAtFirst[0] || wrongAtFirst[1] || wrongAtFirst[2]) {
+            for (std::size_t q = 0; q < wrongAtFirst.size(); ++q) {
+                row.wrongAtFirst[3 * (verb.wordNumber - 1) + q] = wrongAtFirst[q];
+            }
+        }
+        file.verbs.push_back(tally);
+        // A form counts once per student, however often it was typed.
+        for (std::size_t i = 0; i < verb.attempts.size(); ++i) {
+            const std::string& form = verb.attempts[i];
+            if (form == answer ||
+                std::find(verb.attempts.begin(), verb.attempts.begin() + static_cast<long>(i),
+                          form) != verb.attempts.begin() + static_cast<long>(i)) {
+                continue;
+            }
+            file.wrongForms.emplace_back(verb.wordNumber, form);
+        }
+    }
+}
+
 void ClassReport::add(std::string source, const ScoreFileRecord& record) {
-    if (!record.loggedIn()) {
+    packed_.clear();
+    if (details_ != nullptr && record.loggedIn()) packVerbs(record.verbs, packed_);
+    tallyFile(record, tally_);
+    add(std::move(source), record.loggedIn(), tally_, packed_);
+}
+
+void ClassReport::add(std::string source, bool loggedIn, const FileTally& file,
+                      std::string_view packedVerbs) {
+    if (!loggedIn) {
         addEmptyLesson(std::move(source));
         return;
     }
-    StudentRow row;
+    StudentRow row = file.row;
     // The folder part, "" or up to the last '/', as the last file's mostly.
     const std::size_t slash = source.rfind('/');
     const std::string_view folder =
@@ -112,79 +183,32 @@ void ClassReport::add(std::string source, const ScoreFileRecord& record) {
     }
     row.folder = lastFolder_;
     row.fileName = source.substr(folder.size());
-    row.loginName = record.loginName;
-    row.section = record.section;
-    // The reader takes only dates and times of exactly these sizes.
-    record.date.copy(row.dateChars.data(), row.dateChars.size());
-    record.time.copy(row.timeChars.data(), row.timeChars.size());
-    row.saves = static_cast<int>(record.saves.size());
-    row.verbsCompleted = record.verbsCompleted();
-    row.questionReached = record.questionReached();
-    row.stopped = record.stopped();
-    row.score = record.score();
-
-    const std::vector<ListedVerb>& listed = listedVerbs();
-    for (const VerbEntry& verb : record.verbs) {
+    for (const FileTally::Verb& verb : file.verbs) {
         VerbTally& tally = verbs_[verb.wordNumber - 1];
-        VerbToPractise practise{static_cast<std::uint8_t>(verb.wordNumber), {}};
-        const std::string& answer = listed[verb.wordNumber - 1].answer;
-        // judgedTries and rightAtFirstTry of each question, the list at hand.
-        const auto judged = [](const std::vector<Pick>& picks) {
-            int tries = 0;
-            for (const Pick& p : picks) tries += p.verdict != Verdict::Unjudged ? 1 : 0;
-            return tries;
-        };
-        const std::array<int, 3> allTries{judged(verb.spelling), judged(verb.pronunciation),
-                                          static_cast<int>(verb.attempts.size())};
-        const std::array<bool, 3> allFirst{
-            !verb.spelling.empty() && verb.spelling.front().verdict == Verdict::Right,
-            !verb.pronunciation.empty() && verb.pronunciation.front().verdict == Verdict::Right,
-            !verb.attempts.empty() && verb.attempts.front() == answer};
-        for (const Question question : kQuestions) {
-            const int q = static_cast<int>(question);
-            const int tries = allTries[q];
-            if (tries == 0) continue;  // not attempted
+        for (std::size_t q = 0; q < verb.tries.size(); ++q) {
+            if (verb.tries[q] == 0) continue;
             QuestionTally& t = tally.questions[q];
-            const bool first = allFirst[q];
             ++t.students;
-            t.firstTryRight += first ? 1 : 0;
-            t.tries += tries;
-            ++row.questionsAnswered;
-            row.firstTryRight += first ? 1 : 0;
-            ++row.byQuestion[q].answered;
-            row.byQuestion[q].right += first ? 1 : 0;
-            practise.wrongAtFirst[q] = !first;
+            t.firstTryRight += verb.first[q] ? 1 : 0;
+            t.tries += verb.tries[q];
         }
-        if (std::find(practise.wrongAtFirst.begin(), practise.wrongAtFirst.end(), true) !=
-            practise.wrongAtFirst.end()) {
-            for (std::size_t q = 0; q < practise.wrongAtFirst.size(); ++q) {
-                row.wrongAtFirst[3 * (verb.wordNumber - 1) + q] = practise.wrongAtFirst[q];
-            }
-        }
-        // A form counts once per student, however often it was typed.
-        for (std::size_t i = 0; i < verb.attempts.size(); ++i) {
-            const std::string& form = verb.attempts[i];
-            if (form == answer ||
-                std::find(verb.attempts.begin(), verb.attempts.begin() + static_cast<long>(i),
-                          form) != verb.attempts.begin() + static_cast<long>(i)) {
-                continue;
-            }
-            const auto known = tally.wrongForms.find(std::string_view(form));
-            if (known != tally.wrongForms.end()) {
-                ++known->second;
-            } else {
-                tally.wrongForms.emplace(form, 1);
-            }
+    }
+    for (const auto& [wordNumber, form] : file.wrongForms) {
+        auto& forms = verbs_[wordNumber - 1].wrongForms;
+        const auto known = forms.find(form);
+        if (known != forms.end()) {
+            ++known->second;
+        } else {
+            forms.emplace(form, 1);
         }
     }
     if (details_ != nullptr) {
-        packed_.clear();
-        packVerbs(record.verbs, packed_);
-        row.detailAt = details_->keep(packed_);
-        row.detailSize = static_cast<std::uint32_t>(packed_.size());
+        row.detailAt = details_->keep(packedVerbs);
+        row.detailSize = static_cast<std::uint32_t>(packedVerbs.size());
     }
     students_.push_back(std::move(row));
     ++rowCount_;
+    summaries_.reset();
     if (scratch_ != nullptr && students_.size() >= kRowsInMemory) spillRows();
 }
 
@@ -231,31 +255,41 @@ void addToSummary(GroupSummary& group, const StudentRow& s) {
 
 }  // namespace
 
-std::vector<GroupSummary> ClassReport::sectionSummaries() const {
-    std::vector<GroupSummary> groups;
-    for (const StudentRow& s : students()) {
-        auto it = std::find_if(groups.begin(), groups.end(),
-                               [&](const GroupSummary& g) { return g.section == s.section; });
-        if (it == groups.end()) {
-            groups.push_back({});
-            groups.back().section = s.section;
-            it = groups.end() - 1;
-        }
-        addToSummary(*it, s);
+void ClassReport::Summaries::add(const StudentRow& s) {
+    auto it = std::find_if(sections.begin(), sections.end(),
+                           [&](const GroupSummary& g) { return g.section == s.section; });
+    if (it == sections.end()) {
+        sections.push_back({});
+        sections.back().section = s.section;
+        it = sections.end() - 1;
     }
-    return groups;
+    addToSummary(*it, s);
+    addToSummary(whole, s);
+    answeredNothing += s.answeredNothing() ? 1 : 0;
+    finished += s.stopped ? 0 : 1;
+}
+
+ClassReport::Summaries ClassReport::summarize() const {
+    Summaries made;
+    for (const StudentRow& s : students()) made.add(s);
+    return made;
+}
+
+// Made at finish(): a large class's rows are read back for each walk.
+std::vector<GroupSummary> ClassReport::sectionSummaries() const {
+    return summaries_ ? summaries_->sections : summarize().sections;
 }
 
 GroupSummary ClassReport::classSummary() const {
-    GroupSummary group;
-    for (const StudentRow& s : students()) addToSummary(group, s);
-    return group;
+    return summaries_ ? summaries_->whole : summarize().whole;
 }
 
 int ClassReport::answeredNothing() const {
-    int count = 0;
-    for (const StudentRow& s : students()) count += s.answeredNothing() ? 1 : 0;
-    return count;
+    return summaries_ ? summaries_->answeredNothing : summarize().answeredNothing;
+}
+
+int ClassReport::lessonsFinished() const {
+    return summaries_ ? summaries_->finished : summarize().finished;
 }
 
 double GroupSummary::averageScore() const {
@@ -300,17 +334,22 @@ void ClassReport::finish() {
             merged.size += packedRows_.size();
             packedRows_.clear();
         };
+        // The summaries on the way: the rows in their order, read once.
+        Summaries made;
         while (const StudentRow* row = merge.next()) {
+            made.add(*row);
             packRow(*row, packedRows_);
             if (packedRows_.size() >= 1024 * 1024) send();
         }
         if (!packedRows_.empty()) send();
         std::string().swap(packedRows_);
         runs_.assign(1, merged);
+        summaries_ = std::move(made);
     }
     std::sort(skipped_.begin(), skipped_.end(),
               [](const SkippedFile& a, const SkippedFile& b) { return a.source < b.source; });
     std::sort(emptyLessons_.begin(), emptyLessons_.end());
+    if (!summaries_) summaries_ = summarize();
 }
 
 void ClassReport::sortRows() {
@@ -394,15 +433,16 @@ std::vector<WrongForm> ClassReport::commonWrongForms(int wordNumber, std::size_t
     for (const auto& [form, students] : verbs_[wordNumber - 1].wrongForms) {
         forms.push_back({form, students});
     }
-    std::stable_sort(forms.begin(), forms.end(), [](const WrongForm& a, const WrongForm& b) {
-        return a.students > b.students;
+    // Most students first, then in the order of the bytes.
+    std::sort(forms.begin(), forms.end(), [](const WrongForm& a, const WrongForm& b) {
+        return a.students != b.students ? a.students > b.students : a.form < b.form;
     });
     if (forms.size() > limit) forms.resize(limit);
     return forms;
 }
 
 void writeWhenLarge(std::string& out, const ReportWriter& write) {
-    if (out.size() < 256 * 1024) return;
+    if (out.size() < kLargeWrite) return;
     write(out);
     out.clear();
 }
@@ -421,6 +461,20 @@ int percentOf(int part, int whole) {
 std::string percentText(int percent) {
     // TRANSLATORS: a share in percent, as "{1}%" or "%{1}".
     return fill(trc("percent", "{1}%"), {std::to_string(percent)});
+}
+
+const std::string& RowTexts::date(std::string_view date) {
+    auto known = dates_.find(date);
+    if (known != dates_.end()) return known->second;
+    // A class saves on a few hundred days; odd files do not make it grow.
+    if (dates_.size() >= 4096) dates_.clear();
+    return dates_.emplace(std::string(date), localDate(date)).first->second;
+}
+
+const std::string& RowTexts::percent(int percent) {
+    auto known = percents_.find(percent);
+    if (known == percents_.end()) known = percents_.emplace(percent, percentText(percent)).first;
+    return known->second;
 }
 
 namespace {

@@ -11,7 +11,10 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -139,9 +142,20 @@ struct QuestionTally {
     int neededMore() const { return students - firstTryRight; }
 };
 
+// Hashes a form as a string or a view of one, so that a form typed is
+// looked up without a string made of it.
+struct FormHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view form) const {
+        return std::hash<std::string_view>{}(form);
+    }
+};
+
 struct VerbTally {
-    std::array<QuestionTally, 3> questions{};            // by `Question`
-    std::map<std::string, int, std::less<>> wrongForms;  // wrong typed form -> students
+    std::array<QuestionTally, 3> questions{};  // by `Question`
+    // Wrong typed form -> students; hashed, as a large class looks one up
+    // for every wrong answer of every file.
+    std::unordered_map<std::string, int, FormHash, std::equal_to<>> wrongForms;
 };
 
 // Averages of a section, or of the whole class.
@@ -165,6 +179,21 @@ struct WrongForm {
     int students = 0;
 };
 
+// What one file adds to the report, worked out from its record alone, so
+// that the thread that read the file can do it.
+struct FileTally {
+    StudentRow row;  // all but where the file is and its detail
+    struct Verb {
+        int wordNumber = 0;
+        std::array<int, 3> tries{};   // judged answers, by `Question`
+        std::array<bool, 3> first{};  // right at the first try
+    };
+    std::vector<Verb> verbs;
+    // Each wrong form a verb was typed in, once: views into the record.
+    std::vector<std::pair<int, std::string_view>> wrongForms;
+};
+void tallyFile(const ScoreFileRecord& record, FileTally& file);
+
 class ClassReport {
 public:
     // With `keepDetail`, every student's verbs are kept in memory for the
@@ -177,6 +206,12 @@ public:
 
     // A lesson nobody logged in to goes to the empty lessons, not the rows.
     void add(std::string source, const ScoreFileRecord& record);
+    // The same with the file tallied (tallyFile) and its verbs packed
+    // (packVerbs, when keepsVerbs()) already, as a reader on another thread
+    // does; `file`'s forms still in their record.
+    void add(std::string source, bool loggedIn, const FileTally& file,
+             std::string_view packedVerbs);
+    bool keepsVerbs() const { return details_ != nullptr; }
     void skip(std::string source, std::string reason);
     // A file of a lesson stopped before anyone logged in ("!.ZF2").
     void addEmptyLesson(std::string source);
@@ -203,6 +238,8 @@ public:
     GroupSummary classSummary() const;
     // Rows stopped before any answer: left out of the averages.
     int answeredNothing() const;
+    // Rows of lessons that went to the end, not stopped with F10.
+    int lessonsFinished() const;
     // Index 0 is word 1.
     const std::vector<VerbTally>& verbs() const { return verbs_; }
     const QuestionTally& tally(int wordNumber, Question question) const {
@@ -226,6 +263,15 @@ private:
     // The rows in memory sorted; with a scratch store, then out as a run.
     void sortRows();
     void spillRows();
+    // What the walks over all rows give, made in one walk.
+    struct Summaries {
+        std::vector<GroupSummary> sections;
+        GroupSummary whole;
+        int answeredNothing = 0;
+        int finished = 0;
+        void add(const StudentRow& s);
+    };
+    Summaries summarize() const;
 
     std::unique_ptr<MemoryDetailStore> ownDetails_;
     DetailStore* details_ = nullptr;  // where the verbs go, when they are kept
@@ -234,6 +280,7 @@ private:
     std::size_t rowCount_ = 0;
     std::string packedRows_;            // a run on its way to the store
     std::string packed_;                // one student's verbs on their way to the store
+    FileTally tally_;                   // one student's file on its way to the rows
     std::vector<std::string> folders_;  // of the rows' files, each once
     std::map<std::string, std::uint32_t, std::less<>> folderIndex_;
     std::uint32_t lastFolder_ = 0;
@@ -241,12 +288,24 @@ private:
     std::vector<SkippedFile> skipped_;
     std::vector<std::string> emptyLessons_;
     std::vector<VerbTally> verbs_;
+    std::optional<Summaries> summaries_;  // from finish() until a row is added
 };
 
 // Shares as whole percent, rounded down so that 100% means all.
 int percentOf(int part, int whole);
 // "66%" as the teacher's language writes it.
 std::string percentText(int percent);
+// localDate and percentText for many rows: each text looked up in the
+// language once for each thread that writes rows, then remembered.
+class RowTexts {
+public:
+    const std::string& date(std::string_view date);
+    const std::string& percent(int percent);
+
+private:
+    std::unordered_map<std::string, std::string, FormHash, std::equal_to<>> dates_;
+    std::unordered_map<int, std::string> percents_;
+};
 // In the teacher's language, as the rest of the report.
 std::string_view questionName(Question question);
 // A file name as the system gave it (UTF-8), printable: a byte that is no
@@ -261,6 +320,7 @@ using ReportWriter = std::function<void(std::string_view)>;
 // Hands `out` to `write` once it is large, so that an output of a large
 // class is never held whole.
 void writeWhenLarge(std::string& out, const ReportWriter& write);
+inline constexpr std::size_t kLargeWrite = 256 * 1024;
 // An output made in pieces, as one string.
 std::string wholeOutput(void (*render)(const ClassReport&, const ReportWriter&),
                         const ClassReport& report);

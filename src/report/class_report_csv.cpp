@@ -16,6 +16,7 @@
 #include "pc/codepage857.h"
 #include "pc/utf8.h"
 #include "report/class_report.h"
+#include "report/rows_in_order.h"
 
 namespace zafirek {
 namespace {
@@ -211,31 +212,35 @@ void renderStudentsCsv(const ClassReport& report, const ReportWriter& write) {
          column(trc("CSV column", "verbs_to_practise"))},
         separator);
     const std::string verbTotal = std::to_string(listedVerbs().size());
-    for (const StudentRow& s : report.students()) {
-        std::vector<std::string> row{
-            textField(fileNameText(report.source(s))),
-            typedField(s.loginName),
-            typedField(s.section),
-            localDate(s.date()),
-            std::string(s.time()),
-            std::to_string(s.saves),
-            std::to_string(s.verbsCompleted),
-            verbTotal,
-            std::to_string(s.questionReached),
-            yesNo(s.stopped),
-            std::to_string(s.score),
-            std::to_string(s.firstTryRight),
-            std::to_string(s.questionsAnswered),
-            s.answeredNothing() ? std::string()
-                                : std::to_string(percentOf(s.firstTryRight, s.questionsAnswered))};
-        for (const FirstTries& t : s.byQuestion) {
-            row.push_back(t.answered == 0 ? std::string()
-                                          : std::to_string(percentOf(t.right, t.answered)));
-        }
-        row.push_back(textField(verbsToPractiseText(s)));
-        appendRow(out, row, separator);
-        writeWhenLarge(out, write);
-    }
+    const std::string yes = yesNo(true);
+    const std::string no = yesNo(false);
+    appendRowsInOrder(out, report, write, [&] {
+        return [&, texts = RowTexts()](std::string& out, const StudentRow& s, std::size_t) mutable {
+            std::vector<std::string> row{
+                textField(fileNameText(report.source(s))),
+                typedField(s.loginName),
+                typedField(s.section),
+                texts.date(s.date()),
+                std::string(s.time()),
+                std::to_string(s.saves),
+                std::to_string(s.verbsCompleted),
+                verbTotal,
+                std::to_string(s.questionReached),
+                s.stopped ? yes : no,
+                std::to_string(s.score),
+                std::to_string(s.firstTryRight),
+                std::to_string(s.questionsAnswered),
+                s.answeredNothing()
+                    ? std::string()
+                    : std::to_string(percentOf(s.firstTryRight, s.questionsAnswered))};
+            for (const FirstTries& t : s.byQuestion) {
+                row.push_back(t.answered == 0 ? std::string()
+                                              : std::to_string(percentOf(t.right, t.answered)));
+            }
+            row.push_back(textField(verbsToPractiseText(s)));
+            appendRow(out, row, separator);
+        };
+    });
     write(out);
 }
 
@@ -300,71 +305,75 @@ void renderAnswersCsv(const ClassReport& report,
         separator);
     // Made field by field into the row, with no string of its own for each:
     // the longest of the outputs, one row per student and verb.
-    std::string text;
-    std::string scratch;
-    const auto number = [&out](int value) {
-        char digits[16];
-        const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-        out.append(digits, end);
-    };
-    // A question's tries, then 1 or 0 for the first try, empty when never answered.
-    const auto question = [&](const VerbEntry& v, Question q) {
-        const int tries = judgedTries(v, q);
-        out += separator;
-        number(tries);
-        out += separator;
-        if (tries > 0) out += rightAtFirstTry(v, q) ? '1' : '0';
-    };
-    PicksFields spellingFields(CategorySet::Spelling, verdicts);
-    PicksFields pronunciationFields(CategorySet::Pronunciation, verdicts);
-    std::vector<VerbEntry> verbs;
-    for (const StudentRow& s : report.students()) {
-        std::string start = textField(fileNameText(report.source(s)));
-        start += separator;
-        start += typedField(s.loginName);
-        start += separator;
-        start += typedField(s.section);
-        start += separator;
-        report.detail(s, verbs);
-        for (const VerbEntry& v : verbs) {
-            out += start;
-            number(v.wordNumber);
-            out += separator;
-            out += listedVerbs()[v.wordNumber - 1].base;
-            out += separator;
-            out += v.complete ? yes : no;
-            out += separator;
-            spellingFields.append(out, v.spelling);
-            question(v, Question::Spelling);
-            out += separator;
-            pronunciationFields.append(out, v.pronunciation);
-            question(v, Question::Pronunciation);
-            out += separator;
-            if (plainAttempts(v.attempts)) {
-                // Shown as typed, unquoted: straight into the row.
-                for (std::size_t i = 0; i < v.attempts.size(); ++i) {
-                    if (i != 0) out += " | ";
-                    out += v.attempts[i];
+    const std::vector<ListedVerb>& listed = listedVerbs();
+    appendRowsInOrder(
+        out, report, write,
+        [&] {
+            return [&, text = std::string(), scratch = std::string(),
+                    spellingFields = PicksFields(CategorySet::Spelling, verdicts),
+                    pronunciationFields = PicksFields(CategorySet::Pronunciation, verdicts),
+                    verbs = std::vector<VerbEntry>()](std::string& out, const StudentRow& s,
+                                                      std::size_t) mutable {
+                const auto number = [&out](int value) {
+                    char digits[16];
+                    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+                    out.append(digits, end);
+                };
+                // A question's tries, then 1 or 0 for the first try, empty when never answered.
+                const auto question = [&](const VerbEntry& v, Question q) {
+                    const int tries = judgedTries(v, q);
+                    out += separator;
+                    number(tries);
+                    out += separator;
+                    if (tries > 0) out += rightAtFirstTry(v, q) ? '1' : '0';
+                };
+                std::string start = textField(fileNameText(report.source(s)));
+                start += separator;
+                start += typedField(s.loginName);
+                start += separator;
+                start += typedField(s.section);
+                start += separator;
+                report.detail(s, verbs);
+                for (const VerbEntry& v : verbs) {
+                    out += start;
+                    number(v.wordNumber);
+                    out += separator;
+                    out += listed[v.wordNumber - 1].base;
+                    out += separator;
+                    out += v.complete ? yes : no;
+                    out += separator;
+                    spellingFields.append(out, v.spelling);
+                    question(v, Question::Spelling);
+                    out += separator;
+                    pronunciationFields.append(out, v.pronunciation);
+                    question(v, Question::Pronunciation);
+                    out += separator;
+                    if (plainAttempts(v.attempts)) {
+                        // Shown as typed, unquoted: straight into the row.
+                        for (std::size_t i = 0; i < v.attempts.size(); ++i) {
+                            if (i != 0) out += " | ";
+                            out += v.attempts[i];
+                        }
+                        question(v, Question::Typed);
+                        out += "\r\n";
+                        continue;
+                    }
+                    text.clear();
+                    for (const std::string& attempt : v.attempts) {
+                        if (!text.empty()) text += " | ";
+                        if (attempt.empty()) text += empty;
+                        // As pc::shownAsUtf8, without a string for each.
+                        for (const char c : attempt) {
+                            pc::appendUtf8(text, pc::shownCharacter(static_cast<unsigned char>(c)));
+                        }
+                    }
+                    appendTextField(out, text, scratch);
+                    question(v, Question::Typed);
+                    out += "\r\n";
                 }
-                question(v, Question::Typed);
-                out += "\r\n";
-                continue;
-            }
-            text.clear();
-            for (const std::string& attempt : v.attempts) {
-                if (!text.empty()) text += " | ";
-                if (attempt.empty()) text += empty;
-                // As pc::shownAsUtf8, without a string for each.
-                for (const char c : attempt) {
-                    pc::appendUtf8(text, pc::shownCharacter(static_cast<unsigned char>(c)));
-                }
-            }
-            appendTextField(out, text, scratch);
-            question(v, Question::Typed);
-            out += "\r\n";
-        }
-        writeWhenLarge(out, write);
-    }
+            };
+        },
+        kRowsOfDetail);
     write(out);
 }
 

@@ -9,6 +9,7 @@
 #include "pc/codepage857.h"
 #include "report/class_report.h"
 #include "report/class_report_html_assets.h"
+#include "report/rows_in_order.h"
 
 namespace zafirek {
 namespace {
@@ -83,40 +84,42 @@ void appendClassTable(std::string& out, const ClassReport& report, const ReportW
     const std::string allDone = escaped(tr("all done"));
     const std::string noAnswers = escaped(tr("no answers"));
     const std::string ofPattern = tr("{1} of {2}");
-    int index = 0;
     // Closing tags left out: a large class's table is most of the page.
-    for (const StudentRow& s : report.students()) {
-        ++index;
-        const std::string number = std::to_string(index);
-        const int share = percentOf(s.firstTryRight, s.questionsAnswered);
-        out += "<tr id=r" + number + "><td><a href=\"#student-" + number + "\" class=\"typed\">" +
-               typed(s.loginName) + "</a>";
-        out += "<td class=typed>" + typed(s.section);
-        out += "<td class=when data-sort=" + savedKey(s) + ">" +
-               escaped(localDate(s.date()) + " " + std::string(s.time()));
-        out += "<td class=n>" + std::to_string(s.saves);
-        out += "<td class=n data-sort=" + std::to_string(s.verbsCompleted) + ">" +
-               escaped(fill(ofPattern, {std::to_string(s.verbsCompleted), verbCount}));
-        out += "<td class=n data-sort=" + std::to_string(s.questionReached) + ">" +
-               (s.stopped ? std::to_string(s.questionReached) + " (F10)" : allDone);
-        out += "<td class=n>" + std::to_string(s.score);
-        out +=
-            "<td class=n data-sort=" + std::to_string(s.answeredNothing() ? -1 : share) + ">" +
-            (s.answeredNothing() ? noAnswers
-                                 : escaped(percentText(share) + " (" +
-                                           fill(ofPattern, {std::to_string(s.firstTryRight),
-                                                            std::to_string(s.questionsAnswered)}) +
-                                           ")"));
-        // On paper the folder is no help and would cost the row a second line.
-        const std::string file = fileNameText(report.source(s));
-        const std::size_t slash = file.rfind('/') + 1;
-        out += "<td class=file>";
-        if (slash > 0) out += "<span class=folder>" + escaped(file.substr(0, slash)) + "</span>";
-        out += escaped(file.substr(slash));
-        // The verbs themselves are in the student's detail.
-        out += "<td class=n>" + std::to_string(s.toPractise().size()) + "\n";
-        writeWhenLarge(out, write);
-    }
+    appendRowsInOrder(out, report, write, [&] {
+        return [&, texts = RowTexts()](std::string& out, const StudentRow& s,
+                                       std::size_t index) mutable {
+            const std::string number = std::to_string(index + 1);
+            const int share = percentOf(s.firstTryRight, s.questionsAnswered);
+            out += "<tr id=r" + number + "><td><a href=\"#student-" + number +
+                   "\" class=\"typed\">" + typed(s.loginName) + "</a>";
+            out += "<td class=typed>" + typed(s.section);
+            out += "<td class=when data-sort=" + savedKey(s) + ">" +
+                   escaped(texts.date(s.date()) + " " + std::string(s.time()));
+            out += "<td class=n>" + std::to_string(s.saves);
+            out += "<td class=n data-sort=" + std::to_string(s.verbsCompleted) + ">" +
+                   escaped(fill(ofPattern, {std::to_string(s.verbsCompleted), verbCount}));
+            out += "<td class=n data-sort=" + std::to_string(s.questionReached) + ">" +
+                   (s.stopped ? std::to_string(s.questionReached) + " (F10)" : allDone);
+            out += "<td class=n>" + std::to_string(s.score);
+            out += "<td class=n data-sort=" + std::to_string(s.answeredNothing() ? -1 : share) +
+                   ">" +
+                   (s.answeredNothing()
+                        ? noAnswers
+                        : escaped(texts.percent(share) + " (" +
+                                  fill(ofPattern, {std::to_string(s.firstTryRight),
+                                                   std::to_string(s.questionsAnswered)}) +
+                                  ")"));
+            // On paper the folder is no help and would cost the row a second line.
+            const std::string file = fileNameText(report.source(s));
+            const std::size_t slash = file.rfind('/') + 1;
+            out += "<td class=file>";
+            if (slash > 0)
+                out += "<span class=folder>" + escaped(file.substr(0, slash)) + "</span>";
+            out += escaped(file.substr(slash));
+            // The verbs themselves are in the student's detail.
+            out += "<td class=n>" + std::to_string(s.toPractise().size()) + "\n";
+        };
+    });
     out += "</tbody></table></section>\n";
 }
 
@@ -383,31 +386,31 @@ void appendData(std::string& out, const ClassReport& report,
     }
     // The verbs to practise as word numbers, and each student's compact log.
     out += "],\n\"practise\":[";
-    bool first = true;
-    for (const StudentRow& s : report.students()) {
-        out += first ? "\"" : ",\"";
-        first = false;
-        const std::vector<VerbToPractise> practise = s.toPractise();
-        for (std::size_t i = 0; i < practise.size(); ++i) {
-            if (i != 0) out += ' ';
-            out += std::to_string(practise[i].wordNumber);
-        }
-        out += '"';
-        writeWhenLarge(out, write);
-    }
+    appendRowsInOrder(out, report, write, [] {
+        return [](std::string& out, const StudentRow& s, std::size_t index) {
+            out += index == 0 ? "\"" : ",\"";
+            const std::vector<VerbToPractise> practise = s.toPractise();
+            for (std::size_t i = 0; i < practise.size(); ++i) {
+                if (i != 0) out += ' ';
+                out += std::to_string(practise[i].wordNumber);
+            }
+            out += '"';
+        };
+    });
     out += "],\n\"logs\":[";
-    first = true;
-    std::vector<VerbEntry> detail;
-    std::string log;
-    for (const StudentRow& s : report.students()) {
-        out += first ? "\"" : ",\n\"";
-        first = false;
-        report.detail(s, detail);
-        compactLog(detail, log);
-        appendJson(out, log);
-        out += '"';
-        writeWhenLarge(out, write);
-    }
+    appendRowsInOrder(
+        out, report, write,
+        [&] {
+            return [&, detail = std::vector<VerbEntry>(), log = std::string()](
+                       std::string& out, const StudentRow& s, std::size_t index) mutable {
+                out += index == 0 ? "\"" : ",\n\"";
+                report.detail(s, detail);
+                compactLog(detail, log);
+                appendJson(out, log);
+                out += '"';
+            };
+        },
+        kRowsOfDetail);
     out += "]}</script>\n";
 }
 

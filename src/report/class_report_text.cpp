@@ -5,6 +5,7 @@
 #include "language/language.h"
 #include "pc/codepage857.h"
 #include "report/class_report.h"
+#include "report/rows_in_order.h"
 
 namespace zafirek {
 namespace {
@@ -41,10 +42,10 @@ std::string oneDecimal(double value, int width) {
     return out;
 }
 
-std::string firstTryText(int right, int answered) {
+std::string firstTryText(int right, int answered, RowTexts& texts) {
     if (answered == 0) return padLeft(tr("no answers"), 12);
     return padLeft(std::to_string(right) + "/" + std::to_string(answered), 7) +
-           padLeft(percentText(percentOf(right, answered)), 5);
+           padLeft(texts.percent(percentOf(right, answered)), 5);
 }
 
 void appendStudents(std::string& out, const ClassReport& report, const ReportWriter& write) {
@@ -56,18 +57,17 @@ void appendStudents(std::string& out, const ClassReport& report, const ReportWri
            padLeft(tr("Score"), 6) + ' ' + tr("First try") + '\n';
     out += "-------- ---- ---------- -------- ----- ------- ------ ------------\n";
     const int verbCount = static_cast<int>(listedVerbs().size());
-    for (const StudentRow& s : report.students()) {
-        out += fitted(s.loginName, 8) + ' ' + fitted(s.section, 4) + ' ' + localDate(s.date()) +
-               ' ' + std::string(s.time()) + ' ' +
-               padLeft(std::to_string(s.verbsCompleted) + "/" + std::to_string(verbCount), 5) +
-               ' ' +
-               padRight(
-                   s.stopped ? std::to_string(s.questionReached) + " F10" : std::string(tr("end")),
-                   7) +
-               ' ' + padLeft(std::to_string(s.score), 6) + ' ' +
-               firstTryText(s.firstTryRight, s.questionsAnswered) + '\n';
-        writeWhenLarge(out, write);
-    }
+    const std::string end = tr("end");
+    appendRowsInOrder(out, report, write, [&] {
+        return [&, texts = RowTexts()](std::string& out, const StudentRow& s, std::size_t) mutable {
+            out += fitted(s.loginName, 8) + ' ' + fitted(s.section, 4) + ' ' +
+                   texts.date(s.date()) + ' ' + std::string(s.time()) + ' ' +
+                   padLeft(std::to_string(s.verbsCompleted) + "/" + std::to_string(verbCount), 5) +
+                   ' ' + padRight(s.stopped ? std::to_string(s.questionReached) + " F10" : end, 7) +
+                   ' ' + padLeft(std::to_string(s.score), 6) + ' ' +
+                   firstTryText(s.firstTryRight, s.questionsAnswered, texts) + '\n';
+        };
+    });
 }
 
 // "TAUGHTED x5, TEACHED x3" in at most `columns` columns, ", ..." when cut.
@@ -198,15 +198,14 @@ void appendWrapped(std::string& out, std::string head, std::string_view words) {
 void appendToPractise(std::string& out, const ClassReport& report, const ReportWriter& write) {
     out +=
         "\n" + std::string(tr("Verbs to practise (a question not right at the first try):")) + "\n";
-    bool any = false;
-    for (const StudentRow& s : report.students()) {
-        if (s.wrongAtFirst.none()) continue;
-        any = true;
-        appendWrapped(out, fitted(s.loginName, 8) + ' ' + fitted(s.section, 4) + ' ',
-                      verbsToPractiseText(s));
-        writeWhenLarge(out, write);
-    }
-    if (!any) out += "  " + std::string(tr("none.")) + "\n";
+    const std::size_t shown = appendRowsInOrder(out, report, write, [] {
+        return [](std::string& out, const StudentRow& s, std::size_t) {
+            if (s.wrongAtFirst.none()) return;
+            appendWrapped(out, fitted(s.loginName, 8) + ' ' + fitted(s.section, 4) + ' ',
+                          verbsToPractiseText(s));
+        };
+    });
+    if (shown == 0) out += "  " + std::string(tr("none.")) + "\n";
 }
 
 }  // namespace
@@ -233,8 +232,7 @@ void renderText(const ClassReport& report, const ReportWriter& write) {
     out += "\n";
     appendStudents(out, report, write);
 
-    int finished = 0;
-    for (const StudentRow& s : report.students()) finished += s.stopped ? 0 : 1;
+    const int finished = report.lessonsFinished();
     if (count > 0) {
         // Appended piece by piece: g++ 12 at -O3 warns (-Wrestrict) on "\n" + to_string().
         out += '\n';

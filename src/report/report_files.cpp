@@ -14,6 +14,8 @@
 #include "language/language.h"
 #include "platform/posix/posix_system.h"
 #include "records/score_format.h"
+#include "report/ordered_work.h"
+#include "report/packed_verbs.h"
 #include "report/report_options.h"
 #include "report/server_names.h"
 
@@ -71,50 +73,101 @@ void ScoreFileInputs::skip(const std::string& path, const std::string& reason) {
     report_.skip(path, reason);
 }
 
-// The bytes of a regular file of at most the limit into bytes_, or why not;
-// "" for a file already read under another name.
-std::optional<std::string> ScoreFileInputs::read(int dirFd, const char* name) {
+namespace {
+
+// Room for the largest file and one byte more, which tells a file that grew
+// while it was read: one for each thread that reads, and only what is read
+// is touched.
+char* readBuffer() {
+    thread_local std::unique_ptr<char[]> buffer;
+    if (!buffer) buffer = std::make_unique_for_overwrite<char[]>(kMaxScoreFileBytes + 1);
+    return buffer.get();
+}
+
+}  // namespace
+
+// Opens `name` in the folder `dirFd` (AT_FDCWD: a path) and, when it is a
+// regular file of at most the limit, reads it into this thread's buffer.
+FileLoad loadFile(int dirFd, const char* name) {
+    FileLoad load;
+    const auto failed = [&load](FileLoad::Outcome outcome, int error) {
+        load.outcome = outcome;
+        load.error = error;
+        return load;
+    };
     const int fd = ::openat(dirFd, name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         const int error = errno;
         struct stat link {};
         if (error == ENOENT && ::fstatat(dirFd, name, &link, AT_SYMLINK_NOFOLLOW) == 0 &&
             S_ISLNK(link.st_mode)) {
-            return tr("a dangling link");
+            return failed(FileLoad::Outcome::DanglingLink, 0);
         }
-        return fill(tr("cannot be read: {1}"), {systemReason(error)});
+        return failed(FileLoad::Outcome::CannotRead, error);
     }
     const Closer closer{fd};
     struct stat info {};
-    if (::fstat(fd, &info) != 0) return fill(tr("cannot be read: {1}"), {systemReason(errno)});
-    if (S_ISDIR(info.st_mode)) return tr("a directory, not a score file");
-    if (!S_ISREG(info.st_mode)) return tr("not a regular file");
-    if (static_cast<unsigned long long>(info.st_size) > kMaxScoreFileBytes)
-        return tr("larger than 1 MB");
-    if (!seen_.insert({info.st_dev, info.st_ino})) return std::string();
-    // Room for the largest file and one byte more, which tells a file that
-    // grew while it was read: made once, and only what is read is touched.
-    if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(kMaxScoreFileBytes + 1);
+    if (::fstat(fd, &info) != 0) return failed(FileLoad::Outcome::CannotRead, errno);
+    if (S_ISDIR(info.st_mode)) return failed(FileLoad::Outcome::Directory, 0);
+    if (!S_ISREG(info.st_mode)) return failed(FileLoad::Outcome::NotRegular, 0);
+    if (static_cast<unsigned long long>(info.st_size) > kMaxScoreFileBytes) {
+        return failed(FileLoad::Outcome::TooLarge, 0);
+    }
+    load.identity = {info.st_dev, info.st_ino};
+    char* buffer = readBuffer();
     std::size_t got = 0;
     for (;;) {
         const std::size_t asked = kMaxScoreFileBytes + 1 - got;
-        const ssize_t n = ::read(fd, buffer_.get() + got, asked);
+        const ssize_t n = ::read(fd, buffer + got, asked);
         if (n < 0) {
             if (errno == EINTR) continue;
-            return fill(tr("cannot be read: {1}"), {systemReason(errno)});
+            load.readError = errno;
+            return load;
         }
         got += static_cast<std::size_t>(n);
-        if (got > kMaxScoreFileBytes) return tr("larger than 1 MB");
+        if (got > kMaxScoreFileBytes) {
+            load.grew = true;
+            return load;
+        }
         // A regular file reads short only at its end: no second call to learn it.
         if (static_cast<std::size_t>(n) < asked) break;
     }
-    bytes_ = std::string_view(buffer_.get(), got);
+    load.bytes = std::string_view(buffer, got);
+    return load;
+}
+
+// Why a file that was opened, or not, cannot be read; "" for a file already
+// read under another name, nullopt for one to read. Every regular file is
+// met here in the order of the listing, which decides which name of a file
+// is read.
+std::optional<std::string> ScoreFileInputs::refusal(const FileLoad& load) {
+    switch (load.outcome) {
+        case FileLoad::Outcome::DanglingLink: return tr("a dangling link");
+        case FileLoad::Outcome::CannotRead:
+            return fill(tr("cannot be read: {1}"), {systemReason(load.error)});
+        case FileLoad::Outcome::Directory: return tr("a directory, not a score file");
+        case FileLoad::Outcome::NotRegular: return tr("not a regular file");
+        case FileLoad::Outcome::TooLarge: return tr("larger than 1 MB");
+        case FileLoad::Outcome::Opened: break;
+    }
+    if (!seen_.insert(load.identity)) return std::string();
+    if (load.readError != 0) return fill(tr("cannot be read: {1}"), {systemReason(load.readError)});
+    if (load.grew) return tr("larger than 1 MB");
     return std::nullopt;
 }
 
-void ScoreFileInputs::readFile(int dirFd, const char* name, const std::string& path) {
+// One file's reading, made by whichever thread read it.
+struct ScoreFileInputs::Loaded {
+    FileLoad load;
+    ScoreFileReading reading;
+    FileTally tally;
+    std::string packed;  // its verbs, when the report keeps them
+};
+
+void ScoreFileInputs::take(const Loaded& loaded, const std::string& path) {
+    const ScoreFileReading& reading = loaded.reading;
     ++filesFound_;
-    if (const std::optional<std::string> why = read(dirFd, name)) {
+    if (const std::optional<std::string> why = refusal(loaded.load)) {
         if (why->empty()) {
             --filesFound_;  // the same file once more
             return;
@@ -122,12 +175,32 @@ void ScoreFileInputs::readFile(int dirFd, const char* name, const std::string& p
         skip(path, *why);
         return;
     }
-    readScoreFile(bytes_, reading_);
-    if (!reading_.ok) {
-        skip(path, reading_.reason);
+    if (!reading.ok) {
+        skip(path, reading.reason);
         return;
     }
-    report_.add(path, reading_.record);
+    report_.add(path, reading.record.loggedIn(), loaded.tally, loaded.packed);
+}
+
+void ScoreFileInputs::loadAndRead(int dirFd, const char* name, Loaded& loaded) const {
+    loaded.load = loadFile(dirFd, name);
+    loaded.reading.ok = false;
+    loaded.packed.clear();
+    if (loaded.load.outcome != FileLoad::Outcome::Opened || loaded.load.readError != 0 ||
+        loaded.load.grew) {
+        return;
+    }
+    readScoreFile(loaded.load.bytes, loaded.reading);
+    if (loaded.reading.ok) tallyFile(loaded.reading.record, loaded.tally);
+    if (loaded.reading.ok && loaded.reading.record.loggedIn() && report_.keepsVerbs()) {
+        packVerbs(loaded.reading.record.verbs, loaded.packed);
+    }
+}
+
+void ScoreFileInputs::readFile(int dirFd, const char* name, const std::string& path) {
+    Loaded loaded;
+    loadAndRead(dirFd, name, loaded);
+    take(loaded, path);
 }
 
 void ScoreFileInputs::readFolder(const std::string& folder) {
@@ -156,7 +229,29 @@ void ScoreFileInputs::readFolder(const std::string& folder) {
     const std::string prefix = folder == "."           ? std::string()
                                : folder.ends_with('/') ? folder
                                                        : folder + "/";
-    for (const std::string& name : names) readFile(::dirfd(dir), name.c_str(), prefix + name);
+    // The files read and parsed a batch at a time by a few threads, and
+    // taken into the report in the listing's order, as one thread would.
+    const unsigned workers = orderedWorkers();
+    const std::size_t slots = static_cast<std::size_t>(workers) + 2;
+    std::vector<std::vector<Loaded>> batches(slots, std::vector<Loaded>(kFilesInBatch));
+    const int dirFd = ::dirfd(dir);
+    const std::size_t count = (names.size() + kFilesInBatch - 1) / kFilesInBatch;
+    inOrder(
+        count, slots, workers, nullptr,
+        [&](std::size_t batch, std::size_t slot) {
+            const std::size_t first = batch * kFilesInBatch;
+            const std::size_t last = std::min(names.size(), first + kFilesInBatch);
+            for (std::size_t i = first; i < last; ++i) {
+                loadAndRead(dirFd, names[i].c_str(), batches[slot][i - first]);
+            }
+        },
+        [&](std::size_t batch, std::size_t slot) {
+            const std::size_t first = batch * kFilesInBatch;
+            const std::size_t last = std::min(names.size(), first + kFilesInBatch);
+            for (std::size_t i = first; i < last; ++i) {
+                take(batches[slot][i - first], prefix + names[i]);
+            }
+        });
 }
 
 void ScoreFileInputs::readPath(const std::string& path) {
@@ -245,6 +340,7 @@ ScratchDetailStore::ScratchDetailStore() {
     }
     if (fd_ < 0) {
         failure_ = fill(tr("cannot make a temporary file in {1}: {2}"), {dir, systemReason(errno)});
+        failed_ = true;
     }
 }
 
@@ -260,6 +356,7 @@ void ScratchDetailStore::flush() {
         if (put <= 0) {
             failure_ = fill(tr("cannot keep the students' detail in a temporary file: {1}"),
                             {systemReason(put < 0 ? errno : EIO)});
+            failed_ = true;
             break;
         }
         done += static_cast<std::size_t>(put);
@@ -279,7 +376,7 @@ std::uint64_t ScratchDetailStore::keep(std::string_view bytes) {
 
 void ScratchDetailStore::fetch(std::uint64_t at, std::size_t size, std::string& out) const {
     out.clear();
-    if (!failure_.empty()) return;
+    if (failed_) return;
     if (at >= written_) {
         out.assign(std::string_view(pending_).substr(at - written_, size));
         return;
@@ -293,8 +390,12 @@ void ScratchDetailStore::fetch(std::uint64_t at, std::size_t size, std::string& 
             ::pread(fd_, out.data() + done, inFile - done, static_cast<off_t>(at + done));
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) {
-            failure_ = fill(tr("cannot read the students' detail back from a temporary file: {1}"),
-                            {systemReason(got < 0 ? errno : EIO)});
+            const std::string why =
+                fill(tr("cannot read the students' detail back from a temporary file: {1}"),
+                     {systemReason(got < 0 ? errno : EIO)});
+            const std::lock_guard lock(failureMutex_);
+            if (!failed_) failure_ = why;
+            failed_ = true;
             out.clear();
             return;
         }

@@ -5,9 +5,11 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -36,6 +38,20 @@ private:
     std::size_t count_ = 0;
 };
 
+// What opening and reading one file found, before it is known whether the
+// file was met already under another name.
+struct FileLoad {
+    enum class Outcome { Opened, DanglingLink, CannotRead, Directory, NotRegular, TooLarge };
+    Outcome outcome = Outcome::Opened;
+    int error = 0;  // errno, for CannotRead
+    // When opened:
+    FileIdentity identity{};
+    int readError = 0;       // errno of a read that failed
+    bool grew = false;       // past the limit while it was read
+    std::string_view bytes;  // in the reading thread's buffer, until it reads the next file
+};
+FileLoad loadFile(int dirFd, const char* name);
+
 // Reads the folders and files named into a report. What it says of a file
 // it skips goes to `err`, the file to the report's skipped ones.
 class ScoreFileInputs {
@@ -49,17 +65,21 @@ public:
     const std::vector<std::string>& namedFiles() const { return namedFiles_; }
 
 private:
+    struct Loaded;
+    // Files a thread reads and parses at a time.
+    static constexpr std::size_t kFilesInBatch = 32;
+
     void skip(const std::string& path, const std::string& reason);
-    // `name` in the folder `dirFd` (AT_FDCWD: a path), `path` as the teacher sees it.
-    std::optional<std::string> read(int dirFd, const char* name);
+    std::optional<std::string> refusal(const FileLoad& load);
+    // On any thread: `name` in the folder `dirFd` (AT_FDCWD: a path).
+    void loadAndRead(int dirFd, const char* name, Loaded& loaded) const;
+    // On the caller's thread, in order: `path` as the teacher sees it.
+    void take(const Loaded& loaded, const std::string& path);
     void readFile(int dirFd, const char* name, const std::string& path);
     void readFolder(const std::string& folder);
 
     ClassReport& report_;
     std::ostream& err_;
-    std::unique_ptr<char[]> buffer_;
-    std::string_view bytes_;  // the file just read, in buffer_
-    ScoreFileReading reading_;
     int filesFound_ = 0;
     FileIdentities seen_;
     std::set<FileIdentity> folders_;
@@ -109,6 +129,9 @@ private:
     std::uint64_t size_ = 0;     // kept so far, written or not
     std::uint64_t written_ = 0;  // of them, in the file
     std::string pending_;
+    // The outputs read their rows' detail back on several threads.
+    mutable std::mutex failureMutex_;
+    mutable std::atomic<bool> failed_ = false;
     mutable std::string failure_;
 };
 

@@ -203,15 +203,33 @@ void startTemporary(int dirFd, const FileDescriptor& file, const std::string& na
     if (::fstat(file.get(), &made) == 0) removeDeadTemporaries(dirFd, name, made.st_mtim);
 }
 
-// Writes and syncs.
+// A large file (the class report's CSV runs to hundreds of megabytes) is
+// sent on to the disk while it is still being written, so that the closing
+// sync has only the last part left to wait for. Score files never get here.
+constexpr std::size_t kWritebackStep = std::size_t{16} << 20;
+
+void startWriteback(int fd, std::size_t written, std::size_t& sentOn) {
+#ifdef SYNC_FILE_RANGE_WRITE
+    if (written - sentOn < kWritebackStep) return;
+    ::sync_file_range(fd, static_cast<off_t>(sentOn), static_cast<off_t>(written - sentOn),
+                      SYNC_FILE_RANGE_WRITE);
+    sentOn = written;
+#else
+    (void)fd, (void)written, (void)sentOn;
+#endif
+}
+
 // Writes what `produce` gives and syncs; `offered` counts the bytes it gave.
 int fillAndSync(const FileDescriptor& file, const FileProducer& produce, const Replaced& replaced,
                 std::size_t& offered) {
     takeOver(file.get(), replaced);
     offered = 0;
+    std::size_t sentOn = 0;
     int error = produce([&](std::string_view piece) {
         offered += piece.size();
-        return writeAll(file.get(), piece);
+        const int failed = writeAll(file.get(), piece);
+        if (failed == 0) startWriteback(file.get(), offered, sentOn);
+        return failed;
     });
     if (error == 0) error = syncFile(file.get());
     return error;
