@@ -25,9 +25,14 @@ export const TEACHER = { user: 'teacher', password: 'chalk and talk' };
 // The teacher's sign-in as the page sends it (Apache keeps sign-ins; nginx
 // asks for Basic at every request): { status, cookie }, the cookie as a
 // Cookie header's value, or null.
-export async function signIn(server, user = server.teacher.user, password = server.teacher.password) {
+export function signIn(server, user = server.teacher.user, password = server.teacher.password) {
+  return signInAt(server.folderUrl, user, password);
+}
+
+// The same at the class folder `folderUrl` of any server.
+export async function signInAt(folderUrl, user, password) {
   const body = new URLSearchParams({ httpd_username: user, httpd_password: password });
-  const response = await fetch(server.folderUrl + '.login', { method: 'POST', body, redirect: 'manual' });
+  const response = await fetch(folderUrl + '.login', { method: 'POST', body, redirect: 'manual' });
   await response.arrayBuffer();
   const cookie = response.headers.getSetCookie().map((line) => line.split(';')[0])
     .find((pair) => pair.startsWith('zafirek2-teacher=')) || null;

@@ -13,7 +13,7 @@ import { chownSync, existsSync, mkdirSync, readFileSync, readdirSync, writeFileS
 import { join } from 'node:path';
 import { launch, options, runChecks, screenHas, waitForScreen } from './lib.mjs';
 import { browserRecords, saveStudent, until } from './class_folder_lib.mjs';
-import { freePort } from './class_server.mjs';
+import { freePort, signInAt } from './class_server.mjs';
 
 const MODULES = '/usr/lib/apache2/modules';
 const NGINX = '/usr/sbin/nginx';
@@ -153,14 +153,10 @@ try {
 
       // The teacher signs in once with the password and reads the folder and
       // the file; nobody else.
-      const login = (secret) => fetch(folderUrl + '.login', {
-        method: 'POST', body: new URLSearchParams({ httpd_username: user, httpd_password: secret }),
-      });
-      const signedIn = await login(password);
-      assert.equal(signedIn.status, 200);
-      const cookie = signedIn.headers.getSetCookie().map((line) => line.split(';')[0]).find((pair) => pair.startsWith('zafirek2-teacher='));
+      const { status, cookie } = await signInAt(folderUrl, user, password);
+      assert.equal(status, 200);
       assert.ok(cookie, 'the sign-in sets its cookie');
-      assert.equal((await login('a guess')).status, 401);
+      assert.equal((await signInAt(folderUrl, user, 'a guess')).status, 401);
       const listing = await fetch(folderUrl, { method: 'PROPFIND', headers: { Depth: '1', Cookie: cookie } });
       assert.equal(listing.status, 207);
       const body = await listing.text();
