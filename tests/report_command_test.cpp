@@ -18,6 +18,7 @@
 #include "lesson_player.h"
 #include "pc/utf8.h"
 #include "report/class_report.h"
+#include "report/report_files.h"
 
 namespace zafirek {
 namespace {
@@ -620,6 +621,53 @@ TEST_F(ReportFolder, AFileUnderSeveralNamesInALargeFolderIsReadOnceByItsFirstNam
     EXPECT_EQ(std::string::npos, outputs[0].find("!B0")) << "a second name is never shown";
     EXPECT_EQ(std::string::npos, outputs[0].find("L.ZF2")) << "nor a link to a file read";
     EXPECT_EQ(outputs[1], outputs[0]);
+
+    // The same when the listing is sorted a few names at a time.
+    std::vector<std::string> readings;
+    for (const std::size_t namesInMemory : {FolderNames::kNamesInMemory, std::size_t{3}}) {
+        MemoryDetailStore names;
+        ClassReport report(true);
+        std::ostringstream messages;
+        ScoreFileInputs inputs(report, messages, names, namesInMemory);
+        inputs.readPaths({path("class")});
+        report.finish();
+        readings.push_back(std::to_string(inputs.filesFound()) + messages.str() +
+                           renderText(report) + wholeOutput(renderAnswersCsv, report));
+    }
+    EXPECT_NE(std::string::npos, readings[0].find("!A098.ZF2"));
+    EXPECT_EQ(readings[0], readings[1]);
+}
+
+// A file of one name is looked up again only where it could be met again:
+// linked to from any folder read, or named; wherever it is met first.
+TEST_F(ReportFolder, AFileMetAgainInAnotherFolderOrByNameIsReadOnce) {
+    fs::create_directory(path("one"));
+    fs::create_directory(path("two"));
+    put("one/!AAYSE.ZF2", playedFile("AYSE", "OPA", 3));
+    put("one/!BMEHM.ZF2", playedFile("MEHMET", "OPB", 3));
+    fs::create_symlink(path("one/!AAYSE.ZF2"), path("two/!CLINK.ZF2"));
+    fs::create_symlink(path("one/!BMEHM.ZF2"), path("two/!ALINK.ZF2"));
+    const std::vector<std::vector<std::string>> cases = {
+        {path("one"), path("two")},
+        {path("two"), path("one")},
+        {path("one"), path("one/!BMEHM.ZF2")},
+        {path("one/!BMEHM.ZF2"), path("one")},
+        {path("two/!ALINK.ZF2"), path("one")},
+    };
+    for (const std::vector<std::string>& args : cases) {
+        SCOPED_TRACE(args[0] + " " + args[1]);
+        EXPECT_EQ(kReportAllRead, run(args));
+        EXPECT_EQ("", err_);
+        EXPECT_NE(std::string::npos, out_.find("Class report: 2 students\n")) << out_;
+    }
+    // An output the folder links to is an input.
+    put("notes.html", "notes");
+    fs::create_symlink(path("notes.html"), path("two/!ZNOTES.ZF2"));
+    EXPECT_EQ(kReportUsageError, run({"--html", path("notes.html"), path("two")}));
+    EXPECT_EQ("zafirek2-report: --html: " + path("notes.html") +
+                  ": also a file to read; the report never replaces its input",
+              errLines().at(0));
+    EXPECT_EQ("notes", fileText(path("notes.html")));
 }
 
 TEST_F(ReportFolder, OutputsAreTheSameWithoutATemporaryFolder) {

@@ -181,12 +181,26 @@ int runReport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     if (!details->failure().empty()) details.reset();
     ClassReport report =
         details ? ClassReport(*details, plan.needsDetail()) : ClassReport(plan.needsDetail());
+    // A large folder's names in a temporary file of their own, as they are
+    // sorted and then read while the detail goes to the other.
+    ScratchDetailStore scratchNames(ScratchDetailStore::Holds::FolderNames);
+    MemoryDetailStore namesInMemory;
+    const bool namesInScratch = scratchNames.failure().empty();
+    DetailStore& names = namesInScratch ? static_cast<DetailStore&>(scratchNames) : namesInMemory;
     // What the reading says waits until the outputs are known to be no inputs.
     std::ostringstream readingMessages;
-    ScoreFileInputs inputs(report, readingMessages);
-    for (const std::string& path : options.paths) inputs.readPath(path);
+    ScoreFileInputs inputs(report, readingMessages, names);
+    for (const PlannedOutput& planned : plan.files) {
+        if (planned.file.exists) inputs.watch(planned.file.identity);
+    }
+    inputs.readPaths(options.paths);
     if (const std::optional<std::string> why = outputThatIsAnInput(plan, inputs)) {
         return refuse(*why);
+    }
+    // Names lost on the way would leave files out unsaid.
+    if (namesInScratch && !scratchNames.failure().empty()) {
+        err << kReportProgram << ": " << scratchNames.failure() << '\n';
+        return kReportSomeSkipped;
     }
     err << readingMessages.str();
     report.finish();

@@ -114,6 +114,7 @@ FileLoad loadFile(int dirFd, const char* name) {
         return failed(FileLoad::Outcome::TooLarge, 0);
     }
     load.identity = {info.st_dev, info.st_ino};
+    load.hardLinked = info.st_nlink > 1;
     char* buffer = readBuffer();
     std::size_t got = 0;
     for (;;) {
@@ -150,7 +151,10 @@ std::optional<std::string> ScoreFileInputs::refusal(const FileLoad& load) {
         case FileLoad::Outcome::TooLarge: return tr("larger than 1 MB");
         case FileLoad::Outcome::Opened: break;
     }
-    if (!seen_.insert(load.identity)) return std::string();
+    if ((load.hardLinked || mayMeetAgain_.contains(load.identity)) &&
+        !seen_.insert(load.identity)) {
+        return std::string();
+    }
     if (load.readError != 0) return fill(tr("cannot be read: {1}"), {systemReason(load.readError)});
     if (load.grew) return tr("larger than 1 MB");
     return std::nullopt;
@@ -162,6 +166,14 @@ struct ScoreFileInputs::Loaded {
     ScoreFileReading reading;
     FileTally tally;
     std::string packed;  // its verbs, when the report keeps them
+};
+
+// A path named, as the listing found it.
+struct ScoreFileInputs::Input {
+    std::string path;
+    enum class Kind { File, Folder, FolderAgain } kind = Kind::File;
+    std::optional<std::string> unlisted;  // why the folder could not be listed
+    std::optional<FolderNames> names;
 };
 
 void ScoreFileInputs::take(const Loaded& loaded, const std::string& path) {
@@ -203,66 +215,123 @@ void ScoreFileInputs::readFile(int dirFd, const char* name, const std::string& p
     take(loaded, path);
 }
 
-void ScoreFileInputs::readFolder(const std::string& folder) {
-    DIR* dir = ::opendir(folder.c_str());
-    if (dir == nullptr) {
-        skip(folder, fill(tr("cannot be listed: {1}"), {systemReason(errno)}));
+// A link in a listed folder makes the file it names one to look up, in
+// whichever folder or name it is met first.
+void ScoreFileInputs::noteLinkTarget(int dirFd, const char* name, unsigned char type) {
+    struct stat info {};
+    if (type == DT_UNKNOWN &&
+        (::fstatat(dirFd, name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(info.st_mode))) {
         return;
     }
-    // Each file opened in the folder itself, not by its path again.
+    if (::fstatat(dirFd, name, &info, 0) == 0 && S_ISREG(info.st_mode)) {
+        mayMeetAgain_.insert({info.st_dev, info.st_ino});
+    }
+}
+
+void ScoreFileInputs::listFolder(Input& input) {
+    DIR* dir = ::opendir(input.path.c_str());
+    if (dir == nullptr) {
+        input.unlisted = fill(tr("cannot be listed: {1}"), {systemReason(errno)});
+        return;
+    }
     struct DirCloser {
         DIR* dir;
         ~DirCloser() { ::closedir(dir); }
     } closer{dir};
-    std::vector<std::string> names;
+    FolderNames& names = input.names.emplace(names_, namesInMemory_);
+    const int dirFd = ::dirfd(dir);
     while (const dirent* entry = ::readdir(dir)) {
-        if (score_format::isScoreFileName(entry->d_name)) names.emplace_back(entry->d_name);
+        if (!score_format::isScoreFileName(entry->d_name)) continue;
+        names.add(entry->d_name);
+        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+            noteLinkTarget(dirFd, entry->d_name, entry->d_type);
+        }
     }
-    if (names.empty()) {
+    names.close();
+}
+
+void ScoreFileInputs::readFolder(Input& input) {
+    const std::string& folder = input.path;
+    if (input.unlisted) {
+        skip(folder, *input.unlisted);
+        return;
+    }
+    FolderNames& names = *input.names;
+    if (names.added() == 0) {
         err_ << kReportProgram << ": " << fileNameText(folder) << ": "
              << tr("no score files (!*.ZF2) in this folder") << '\n';
         return;
     }
-    names = latestSaves(std::move(names));
+    // Each file opened in the folder itself, not by its path again.
+    const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0) {
+        skip(folder, fill(tr("cannot be listed: {1}"), {systemReason(errno)}));
+        return;
+    }
+    const Closer closer{dirFd};
     report_.reserve(names.size());
-    std::sort(names.begin(), names.end());
     const std::string prefix = folder == "."           ? std::string()
                                : folder.ends_with('/') ? folder
                                                        : folder + "/";
     // The files read and parsed a batch at a time by a few threads, and
     // taken into the report in the listing's order, as one thread would.
+    struct Batch {
+        std::vector<std::string> names;
+        std::vector<Loaded> loaded = std::vector<Loaded>(kFilesInBatch);
+    };
     const unsigned workers = orderedWorkers();
-    const std::size_t slots = static_cast<std::size_t>(workers) + 2;
-    std::vector<std::vector<Loaded>> batches(slots, std::vector<Loaded>(kFilesInBatch));
-    const int dirFd = ::dirfd(dir);
-    const std::size_t count = (names.size() + kFilesInBatch - 1) / kFilesInBatch;
+    std::vector<Batch> batches(static_cast<std::size_t>(workers) + 2);
     inOrder(
-        count, slots, workers, nullptr,
-        [&](std::size_t batch, std::size_t slot) {
-            const std::size_t first = batch * kFilesInBatch;
-            const std::size_t last = std::min(names.size(), first + kFilesInBatch);
-            for (std::size_t i = first; i < last; ++i) {
-                loadAndRead(dirFd, names[i].c_str(), batches[slot][i - first]);
+        (names.size() + kFilesInBatch - 1) / kFilesInBatch, batches.size(), workers,
+        [&](std::size_t, std::size_t slot) {
+            Batch& batch = batches[slot];
+            batch.names.resize(kFilesInBatch);
+            std::size_t given = 0;
+            while (given < kFilesInBatch && names.next(batch.names[given])) ++given;
+            batch.names.resize(given);
+        },
+        [&](std::size_t, std::size_t slot) {
+            Batch& batch = batches[slot];
+            for (std::size_t i = 0; i < batch.names.size(); ++i) {
+                loadAndRead(dirFd, batch.names[i].c_str(), batch.loaded[i]);
             }
         },
-        [&](std::size_t batch, std::size_t slot) {
-            const std::size_t first = batch * kFilesInBatch;
-            const std::size_t last = std::min(names.size(), first + kFilesInBatch);
-            for (std::size_t i = first; i < last; ++i) {
-                take(batches[slot][i - first], prefix + names[i]);
+        [&](std::size_t, std::size_t slot) {
+            const Batch& batch = batches[slot];
+            for (std::size_t i = 0; i < batch.names.size(); ++i) {
+                take(batch.loaded[i], prefix + batch.names[i]);
             }
         });
 }
 
-void ScoreFileInputs::readPath(const std::string& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-        // The same folder under another path is read once.
-        if (folders_.insert({info.st_dev, info.st_ino}).second) readFolder(path);
-        return;
+void ScoreFileInputs::readPaths(const std::vector<std::string>& paths) {
+    std::vector<Input> inputs(paths.size());
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        Input& input = inputs[i];
+        input.path = paths[i];
+        struct stat info {};
+        const bool found = ::stat(input.path.c_str(), &info) == 0;
+        if (found && S_ISDIR(info.st_mode)) {
+            // The same folder under another path is read once.
+            input.kind = folders_.insert({info.st_dev, info.st_ino}).second
+                             ? Input::Kind::Folder
+                             : Input::Kind::FolderAgain;
+            if (input.kind == Input::Kind::Folder) listFolder(input);
+        } else if (found && S_ISREG(info.st_mode)) {
+            mayMeetAgain_.insert({info.st_dev, info.st_ino});
+        }
     }
-    namedFiles_.push_back(path);
-    readFile(AT_FDCWD, path.c_str(), path);
+    for (Input& input : inputs) {
+        switch (input.kind) {
+            case Input::Kind::Folder: readFolder(input); break;
+            case Input::Kind::FolderAgain: break;
+            case Input::Kind::File:
+                namedFiles_.push_back(input.path);
+                readFile(AT_FDCWD, input.path.c_str(), input.path);
+                break;
+        }
+        input.names.reset();
+    }
 }
 
 std::filesystem::path resolvedPath(const std::string& path) {
@@ -328,7 +397,7 @@ std::optional<std::string> replaceOutput(const std::string& path,
     return systemReason(error);
 }
 
-ScratchDetailStore::ScratchDetailStore() {
+ScratchDetailStore::ScratchDetailStore(Holds holds) : holds_(holds) {
     const char* tmp = std::getenv("TMPDIR");
     const std::string dir = tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp";
     fd_ = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
@@ -354,8 +423,11 @@ void ScratchDetailStore::flush() {
                                      static_cast<off_t>(written_ + done));
         if (put < 0 && errno == EINTR) continue;
         if (put <= 0) {
-            failure_ = fill(tr("cannot keep the students' detail in a temporary file: {1}"),
-                            {systemReason(put < 0 ? errno : EIO)});
+            failure_ =
+                fill(holds_ == Holds::FolderNames
+                         ? tr("cannot keep the folder's names in a temporary file: {1}")
+                         : tr("cannot keep the students' detail in a temporary file: {1}"),
+                     {systemReason(put < 0 ? errno : EIO)});
             failed_ = true;
             break;
         }
@@ -390,9 +462,11 @@ void ScratchDetailStore::fetch(std::uint64_t at, std::size_t size, std::string& 
             ::pread(fd_, out.data() + done, inFile - done, static_cast<off_t>(at + done));
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) {
-            const std::string why =
-                fill(tr("cannot read the students' detail back from a temporary file: {1}"),
-                     {systemReason(got < 0 ? errno : EIO)});
+            const std::string why = fill(
+                holds_ == Holds::FolderNames
+                    ? tr("cannot read the folder's names back from a temporary file: {1}")
+                    : tr("cannot read the students' detail back from a temporary file: {1}"),
+                {systemReason(got < 0 ? errno : EIO)});
             const std::lock_guard lock(failureMutex_);
             if (!failed_) failure_ = why;
             failed_ = true;

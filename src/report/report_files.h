@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "report/class_report.h"
+#include "report/folder_names.h"
 
 namespace zafirek {
 
@@ -46,26 +47,39 @@ struct FileLoad {
     int error = 0;  // errno, for CannotRead
     // When opened:
     FileIdentity identity{};
-    int readError = 0;       // errno of a read that failed
-    bool grew = false;       // past the limit while it was read
-    std::string_view bytes;  // in the reading thread's buffer, until it reads the next file
+    bool hardLinked = false;  // has more names than one
+    int readError = 0;        // errno of a read that failed
+    bool grew = false;        // past the limit while it was read
+    std::string_view bytes;   // in the reading thread's buffer, until it reads the next file
 };
 FileLoad loadFile(int dirFd, const char* name);
 
 // Reads the folders and files named into a report. What it says of a file
-// it skips goes to `err`, the file to the report's skipped ones.
+// it skips goes to `err`, the file to the report's skipped ones. The
+// folders' names wait in `names`, a scratch store of their own.
 class ScoreFileInputs {
 public:
-    ScoreFileInputs(ClassReport& report, std::ostream& err) : report_(report), err_(err) {}
-    void readPath(const std::string& path);
+    ScoreFileInputs(ClassReport& report, std::ostream& err, DetailStore& names,
+                    std::size_t namesInMemory = FolderNames::kNamesInMemory)
+        : report_(report), err_(err), names_(names), namesInMemory_(namesInMemory) {}
+    ScoreFileInputs(const ScoreFileInputs&) = delete;
+    ScoreFileInputs& operator=(const ScoreFileInputs&) = delete;
+
+    // A file to tell of if it is read: an output that exists.
+    void watch(FileIdentity file) { mayMeetAgain_.insert(file); }
+    // Lists every folder among `paths` first, so that a file met again
+    // under another name, in any of them, is known; then reads them in turn.
+    void readPaths(const std::vector<std::string>& paths);
 
     int filesFound() const { return filesFound_; }
-    // Every regular file opened, read or not, and the paths of files named.
+    // The files watched, hard-linked, linked to or named, of those opened,
+    // and the paths of files named.
     const FileIdentities& seen() const { return seen_; }
     const std::vector<std::string>& namedFiles() const { return namedFiles_; }
 
 private:
     struct Loaded;
+    struct Input;
     // Files a thread reads and parses at a time.
     static constexpr std::size_t kFilesInBatch = 32;
 
@@ -76,11 +90,18 @@ private:
     // On the caller's thread, in order: `path` as the teacher sees it.
     void take(const Loaded& loaded, const std::string& path);
     void readFile(int dirFd, const char* name, const std::string& path);
-    void readFolder(const std::string& folder);
+    void listFolder(Input& input);
+    void noteLinkTarget(int dirFd, const char* name, unsigned char type);
+    void readFolder(Input& input);
 
     ClassReport& report_;
     std::ostream& err_;
+    DetailStore& names_;
+    std::size_t namesInMemory_;
     int filesFound_ = 0;
+    // Only a file that may be met under a second name is looked up: a file
+    // of one name, met in a folder and linked to by no other, is met once.
+    FileIdentities mayMeetAgain_;
     FileIdentities seen_;
     std::set<FileIdentity> folders_;
     std::vector<std::string> namedFiles_;
@@ -112,7 +133,9 @@ std::optional<std::string> replaceOutput(const std::string& path,
 // does not grow with it; its page cache is what holds it in practice.
 class ScratchDetailStore final : public DetailStore {
 public:
-    ScratchDetailStore();
+    // What it keeps, for its messages.
+    enum class Holds { StudentsDetail, FolderNames };
+    explicit ScratchDetailStore(Holds holds = Holds::StudentsDetail);
     ~ScratchDetailStore() override;
     ScratchDetailStore(const ScratchDetailStore&) = delete;
     ScratchDetailStore& operator=(const ScratchDetailStore&) = delete;
@@ -125,6 +148,7 @@ public:
 private:
     void flush();
 
+    Holds holds_;
     int fd_ = -1;
     std::uint64_t size_ = 0;     // kept so far, written or not
     std::uint64_t written_ = 0;  // of them, in the file

@@ -1,7 +1,5 @@
 #include "report/server_names.h"
 
-#include <map>
-
 #include "records/score_format.h"
 
 namespace zafirek {
@@ -46,31 +44,52 @@ std::optional<ServerSave> serverSave(std::string_view name) {
     return ServerSave{name.substr(0, rest.size() - kNumberDigits - 1), number};
 }
 
-std::vector<std::string> latestSaves(std::vector<std::string> names) {
-    std::map<std::string_view, std::size_t> latest;  // lesson run -> index in `names`
-    std::vector<bool> superseded(names.size(), false);
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        const std::optional<ServerSave> save = serverSave(names[i]);
-        if (!save) continue;
-        const auto [it, added] = latest.emplace(save->lesson, i);
-        if (added) continue;
-        const std::size_t& held = it->second;
-        if (serverSave(names[held])->number < save->number) {
-            superseded[held] = true;
-            it->second = i;
+void LatestSaves::add(std::string_view name) {
+    // Past the names that begin as a run's, the run is over.
+    while (!open_.empty() && !name.starts_with(open_.back().prefix)) open_.pop_back();
+    if (open_.empty()) passWaiting();
+    const std::optional<ServerSave> save = serverSave(name);
+    if (!save) {
+        if (open_.empty()) {
+            take_(name);
         } else {
-            superseded[i] = true;
+            wait(name);
         }
+        return;
     }
-    // Kept in place: a large folder's names are not held twice.
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (superseded[i]) continue;
-        if (kept != i) names[kept] = std::move(names[i]);
-        ++kept;
+    // Its run, when open, is the innermost: no other run's prefix can
+    // begin with a save's "~NNN.ZF2".
+    if (!open_.empty() && open_.back().prefix.size() == save->lesson.size() + 1) {
+        OpenRun& run = open_.back();
+        if (save->number <= run.number) return;  // an earlier save, or a second of one number
+        superseded_[run.held] = true;
+        run.held = waiting_.size();
+        run.number = save->number;
+        wait(name);
+        return;
     }
-    names.resize(kept);
-    return names;
+    std::string prefix(save->lesson);
+    prefix += kSeparator;
+    open_.push_back({std::move(prefix), waiting_.size(), save->number});
+    wait(name);
+}
+
+void LatestSaves::wait(std::string_view name) {
+    waiting_.emplace_back(name);
+    superseded_.push_back(false);
+}
+
+void LatestSaves::passWaiting() {
+    for (std::size_t i = 0; i < waiting_.size(); ++i) {
+        if (!superseded_[i]) take_(waiting_[i]);
+    }
+    waiting_.clear();
+    superseded_.clear();
+}
+
+void LatestSaves::finish() {
+    open_.clear();
+    passWaiting();
 }
 
 }  // namespace zafirek

@@ -6,9 +6,11 @@
 // in front may hold anything.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace zafirek {
@@ -21,9 +23,35 @@ struct ServerSave {
 // The parts of a server-side name; none for any other name (a station's own).
 std::optional<ServerSave> serverSave(std::string_view fileName);
 
-// The names the report reads: every other name, and of each lesson run only
-// its latest save, the one with the highest number, which holds all the
-// earlier ones do and more. In no particular order.
-std::vector<std::string> latestSaves(std::vector<std::string> names);
+// The names the report reads, of names given in byte order: every other
+// name, and of each lesson run only its latest save, the one with the
+// highest number, which holds all the earlier ones do and more; the first
+// in byte order of two with one number. Given on in the same order.
+// A run's saves come one after another in byte order, with between them at
+// most names that begin as theirs do: only those wait, until the run is
+// over, so that a folder's names need not be held.
+class LatestSaves {
+public:
+    using Take = std::function<void(std::string_view)>;
+    explicit LatestSaves(Take take) : take_(std::move(take)) {}
+    void add(std::string_view name);
+    // No more names: those that wait go on.
+    void finish();
+
+private:
+    // A lesson run begun and maybe not over: its names begin with `prefix`.
+    struct OpenRun {
+        std::string prefix;    // the lesson's part and '~'
+        std::size_t held = 0;  // its latest save so far, in `waiting_`
+        int number = 0;
+    };
+    void wait(std::string_view name);
+    void passWaiting();
+
+    Take take_;
+    std::vector<OpenRun> open_;  // each one's prefix begins with the one's below
+    std::vector<std::string> waiting_;
+    std::vector<bool> superseded_;  // of `waiting_`
+};
 
 }  // namespace zafirek

@@ -177,8 +177,18 @@ int main(int argc, char** argv) {
         } else if (count <= kClassSize) {
             name = kClassNames[i];
         } else {
+            // A file's name holds 5 letters of the login name: past 99,999
+            // students, a letter from K on and 4 digits of base 36.
             char numbered[16];
-            std::snprintf(numbered, sizeof numbered, "%05dKID", i);
+            if (i < 100000) {
+                std::snprintf(numbered, sizeof numbered, "%05dKID", i);
+            } else {
+                constexpr char kDigits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+                int rest = i - 100000;
+                for (int d = 4; d >= 1; --d, rest /= 36) numbered[d] = kDigits[rest % 36];
+                numbered[0] = static_cast<char>('K' + rest % 16);
+                std::snprintf(numbered + 5, sizeof numbered - 5, "KID");
+            }
             name = numbered;
         }
         state.roster[1] = {name, kSections[i % 3], t.score};
