@@ -605,7 +605,7 @@ TEST_F(ReportFolder, AFileUnderSeveralNamesInALargeFolderIsReadOnceByItsFirstNam
             << err_;
         EXPECT_EQ("", err_);
         std::string all;
-        for (const char* output : {"-students.csv", "-answers.csv", ".html"}) {
+        for (const char* output : {"-students.csv", "-verbs.csv", "-answers.csv", ".html"}) {
             std::ifstream in(path(folder + std::string(output)), std::ios::binary);
             all +=
                 std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -17,10 +17,10 @@ namespace zafirek {
 ClassReport::ClassReport(bool keepDetail)
     : ownDetails_(keepDetail ? std::make_unique<MemoryDetailStore>() : nullptr),
       details_(ownDetails_.get()),
-      verbs_(listedVerbs().size()) {}
+      verbs_(noVerbTallies()) {}
 
 ClassReport::ClassReport(DetailStore& scratch, bool keepDetail)
-    : details_(keepDetail ? &scratch : nullptr), scratch_(&scratch), verbs_(listedVerbs().size()) {}
+    : details_(keepDetail ? &scratch : nullptr), scratch_(&scratch), verbs_(noVerbTallies()) {}
 
 StudentRows::Iterator StudentRows::begin() const {
     Iterator at;
@@ -160,8 +160,48 @@ void ClassReport::add(std::string source, const ScoreFileRecord& record) {
     add(std::move(source), record.loggedIn(), tally_, packed_);
 }
 
+std::vector<VerbTally> noVerbTallies() { return std::vector<VerbTally>(listedVerbs().size()); }
+
+void tallyVerbs(const FileTally& file, std::vector<VerbTally>& verbs) {
+    if (verbs.empty()) verbs = noVerbTallies();
+    for (const FileTally::Verb& verb : file.verbs) {
+        VerbTally& tally = verbs[verb.wordNumber - 1];
+        for (std::size_t q = 0; q < verb.tries.size(); ++q) {
+            if (verb.tries[q] == 0) continue;
+            QuestionTally& t = tally.questions[q];
+            ++t.students;
+            t.firstTryRight += verb.first[q] ? 1 : 0;
+            t.tries += verb.tries[q];
+        }
+    }
+    for (const auto& [wordNumber, form] : file.wrongForms) {
+        auto& forms = verbs[wordNumber - 1].wrongForms;
+        const auto known = forms.find(form);
+        if (known != forms.end()) {
+            ++known->second;
+        } else {
+            forms.emplace(form, 1);
+        }
+    }
+}
+
+void ClassReport::addVerbTallies(const std::vector<VerbTally>& verbs) {
+    for (std::size_t w = 0; w < verbs.size() && w < verbs_.size(); ++w) {
+        for (std::size_t q = 0; q < verbs[w].questions.size(); ++q) {
+            const QuestionTally& from = verbs[w].questions[q];
+            QuestionTally& to = verbs_[w].questions[q];
+            to.students += from.students;
+            to.firstTryRight += from.firstTryRight;
+            to.tries += from.tries;
+        }
+        for (const auto& [form, students] : verbs[w].wrongForms) {
+            verbs_[w].wrongForms[form] += students;
+        }
+    }
+}
+
 void ClassReport::add(std::string source, bool loggedIn, const FileTally& file,
-                      std::string_view packedVerbs) {
+                      std::string_view packedVerbs, bool verbsTallied) {
     if (!loggedIn) {
         addEmptyLesson(std::move(source));
         return;
@@ -183,25 +223,7 @@ void ClassReport::add(std::string source, bool loggedIn, const FileTally& file,
     }
     row.folder = lastFolder_;
     row.fileName = source.substr(folder.size());
-    for (const FileTally::Verb& verb : file.verbs) {
-        VerbTally& tally = verbs_[verb.wordNumber - 1];
-        for (std::size_t q = 0; q < verb.tries.size(); ++q) {
-            if (verb.tries[q] == 0) continue;
-            QuestionTally& t = tally.questions[q];
-            ++t.students;
-            t.firstTryRight += verb.first[q] ? 1 : 0;
-            t.tries += verb.tries[q];
-        }
-    }
-    for (const auto& [wordNumber, form] : file.wrongForms) {
-        auto& forms = verbs_[wordNumber - 1].wrongForms;
-        const auto known = forms.find(form);
-        if (known != forms.end()) {
-            ++known->second;
-        } else {
-            forms.emplace(form, 1);
-        }
-    }
+    if (!verbsTallied) tallyVerbs(file, verbs_);
     if (details_ != nullptr) {
         row.detailAt = details_->keep(packedVerbs);
         row.detailSize = static_cast<std::uint32_t>(packedVerbs.size());

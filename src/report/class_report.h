@@ -193,6 +193,12 @@ struct FileTally {
     std::vector<std::pair<int, std::string_view>> wrongForms;
 };
 void tallyFile(const ScoreFileRecord& record, FileTally& file);
+// The tallies of a class with no file yet, index 0 for word 1.
+std::vector<VerbTally> noVerbTallies();
+// Adds a file's answers to `verbs` (noVerbTallies(), or none yet): a
+// class's files may be tallied a part at a time, on the threads that read
+// them, and the parts added up in any order.
+void tallyVerbs(const FileTally& file, std::vector<VerbTally>& verbs);
 
 class ClassReport {
 public:
@@ -208,9 +214,12 @@ public:
     void add(std::string source, const ScoreFileRecord& record);
     // The same with the file tallied (tallyFile) and its verbs packed
     // (packVerbs, when keepsVerbs()) already, as a reader on another thread
-    // does; `file`'s forms still in their record.
+    // does; `file`'s forms still in their record. With `verbsTallied`, its
+    // answers are in tallies given to addVerbTallies.
     void add(std::string source, bool loggedIn, const FileTally& file,
-             std::string_view packedVerbs);
+             std::string_view packedVerbs, bool verbsTallied = false);
+    // Answers tallied apart (tallyVerbs), of files added with `verbsTallied`.
+    void addVerbTallies(const std::vector<VerbTally>& verbs);
     bool keepsVerbs() const { return details_ != nullptr; }
     void skip(std::string source, std::string reason);
     // A file of a lesson stopped before anyone logged in ("!.ZF2").

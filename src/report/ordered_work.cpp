@@ -28,8 +28,10 @@ void inOrder(std::size_t count, std::size_t, unsigned, const ItemWork& give, con
 #else
 
 unsigned orderedWorkers() {
-    // More than a few only wait for the one thread that takes the results.
-    constexpr unsigned kMost = 8;
+    // Each worker also counts its files' answers, so that the one thread
+    // that takes the results keeps up with many; past 16 they only wait
+    // for it, and each holds its batch in memory.
+    constexpr unsigned kMost = 16;
     const unsigned cores = std::thread::hardware_concurrency();
     return cores <= 1 ? 0 : std::min(kMost, cores - 1);
 }

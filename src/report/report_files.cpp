@@ -165,7 +165,8 @@ struct ScoreFileInputs::Loaded {
     FileLoad load;
     ScoreFileReading reading;
     FileTally tally;
-    std::string packed;  // its verbs, when the report keeps them
+    std::string packed;          // its verbs, when the report keeps them
+    bool verbsTallied = false;   // by the thread that read it
 };
 
 // A path named, as the listing found it.
@@ -191,7 +192,8 @@ void ScoreFileInputs::take(const Loaded& loaded, const std::string& path) {
         skip(path, reading.reason);
         return;
     }
-    report_.add(path, reading.record.loggedIn(), loaded.tally, loaded.packed);
+    report_.add(path, reading.record.loggedIn(), loaded.tally, loaded.packed,
+                loaded.verbsTallied);
 }
 
 void ScoreFileInputs::loadAndRead(int dirFd, const char* name, Loaded& loaded) const {
@@ -278,6 +280,8 @@ void ScoreFileInputs::readFolder(Input& input) {
     struct Batch {
         std::vector<std::string> names;
         std::vector<Loaded> loaded = std::vector<Loaded>(kFilesInBatch);
+        // Of the files sure to be taken, added up by the slot's threads in turn.
+        std::vector<VerbTally> tallies;
     };
     const unsigned workers = orderedWorkers();
     std::vector<Batch> batches(static_cast<std::size_t>(workers) + 2);
@@ -293,7 +297,14 @@ void ScoreFileInputs::readFolder(Input& input) {
         [&](std::size_t, std::size_t slot) {
             Batch& batch = batches[slot];
             for (std::size_t i = 0; i < batch.names.size(); ++i) {
-                loadAndRead(dirFd, batch.names[i].c_str(), batch.loaded[i]);
+                Loaded& loaded = batch.loaded[i];
+                loadAndRead(dirFd, batch.names[i].c_str(), loaded);
+                // A file of one name that nothing links to is taken once read:
+                // its answers are counted here, not by the one thread that takes.
+                loaded.verbsTallied = loaded.reading.ok && loaded.reading.record.loggedIn() &&
+                                      !loaded.load.hardLinked &&
+                                      !mayMeetAgain_.contains(loaded.load.identity);
+                if (loaded.verbsTallied) tallyVerbs(loaded.tally, batch.tallies);
             }
         },
         [&](std::size_t, std::size_t slot) {
@@ -302,6 +313,7 @@ void ScoreFileInputs::readFolder(Input& input) {
                 take(batch.loaded[i], prefix + batch.names[i]);
             }
         });
+    for (const Batch& batch : batches) report_.addVerbTallies(batch.tallies);
 }
 
 void ScoreFileInputs::readPaths(const std::vector<std::string>& paths) {
