@@ -2,9 +2,11 @@
 // before anything is read, the reading, and the writing of the outputs.
 #include "report/report_command.h"
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <sstream>
+#include <thread>
 
 #include "app/version.h"
 #include "language/language.h"
@@ -116,9 +118,32 @@ std::optional<std::string> nothingToReport(const ClassReport& report, int filesF
 bool writeOutputs(const Plan& plan, const ClassReport& report, const ScratchDetailStore* details,
                   std::ostream& out, std::ostream& err) {
     bool written = true;
-    for (const PlannedOutput& planned : plan.files) {
-        std::optional<std::string> failure = replaceOutput(
-            planned.file.path, [&](const OutputWriter& write) { planned.render(report, write); });
+    // The files made side by side (each on a few threads of its own), so
+    // that the small ones are written while the answers CSV is; what they
+    // say, in the order of the plan.
+    std::vector<std::optional<std::string>> failures(plan.files.size());
+    std::vector<std::exception_ptr> thrown(plan.files.size());
+    {
+        std::vector<std::jthread> threads;
+        for (std::size_t i = 0; i < plan.files.size(); ++i) {
+            threads.emplace_back([&, i] {
+                try {
+                    const PlannedOutput& planned = plan.files[i];
+                    failures[i] = replaceOutput(planned.file.path, [&](const OutputWriter& write) {
+                        planned.render(report, write);
+                    });
+                } catch (...) {
+                    thrown[i] = std::current_exception();
+                }
+            });
+        }
+    }
+    for (const std::exception_ptr& failure : thrown) {
+        if (failure) std::rethrow_exception(failure);
+    }
+    for (std::size_t i = 0; i < plan.files.size(); ++i) {
+        const PlannedOutput& planned = plan.files[i];
+        std::optional<std::string>& failure = failures[i];
         // A detail that could not be read back leaves the old file in place.
         if (!failure && details != nullptr && !details->failure().empty()) {
             failure = details->failure();
