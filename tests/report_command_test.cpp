@@ -283,6 +283,17 @@ TEST_F(ReportFolder, OutputFilesAreReplacedWholeAndNothingElseIsWritten) {
                                   ": No such file or directory"}),
         errLines());
     EXPECT_EQ(written, names());
+    // Outputs made side by side still tell of themselves in the options' order.
+    EXPECT_EQ(kReportSomeSkipped, run({"--csv", path("missing/c"), "--html",
+                                       path("missing/class.html"), path("scores")}));
+    std::vector<std::string> expected;
+    for (const char* name : {"c-students.csv", "c-verbs.csv", "c-answers.csv", "c-sections.csv",
+                             "class.html"}) {
+        expected.push_back("zafirek2-report: cannot write " + path("missing/") + name +
+                           ": No such file or directory");
+    }
+    EXPECT_EQ(expected, errLines());
+    EXPECT_EQ(written, names());
 }
 
 // The installed program itself: its exit status and standard error.
