@@ -21,7 +21,8 @@ std::vector<std::string> latestWithAllInHand(std::vector<std::string> names) {
     std::map<std::string, std::pair<int, std::size_t>> latest;  // lesson -> number, index
     for (std::size_t i = 0; i < names.size(); ++i) {
         if (const std::optional<ServerSave> save = serverSave(names[i])) {
-            auto [it, added] = latest.emplace(std::string(save->lesson), std::pair{save->number, i});
+            auto [it, added] =
+                latest.emplace(std::string(save->lesson), std::pair{save->number, i});
             if (!added && it->second.first < save->number) it->second = {save->number, i};
         }
     }
@@ -49,7 +50,8 @@ std::vector<std::string> throughFolderNames(const std::vector<std::string>& name
 // lesson run's stretch of the order: a login name that looks like a save's
 // name, or that begins as one does.
 std::vector<std::string> madeUpNames(std::mt19937& random, std::size_t count) {
-    const std::vector<std::string> starts = {"!A", "!AB", "!A~K7X2M9Q4~TZ8P3A", "!A~K7X2M9Q4~TZ8P3A~001",
+    const std::vector<std::string> starts = {"!A", "!AB", "!A~K7X2M9Q4~TZ8P3A",
+                                             "!A~K7X2M9Q4~TZ8P3A~001",
                                              "!A~K7X2M9Q4~TZ8P3A~002.ZF2~AAAAAAAA~BBBBBB"};
     const std::vector<std::string> stations = {"K7X2M9Q4", "AB2CD3EF", "k7x2m9q4", "K7X2M9Q"};
     const std::vector<std::string> lessons = {"TZ8P3A", "QQ7P3A"};
@@ -90,10 +92,10 @@ TEST(FolderNames, ALessonRunKeepsItsHighestNumberAndAnInnerRunItsOwn) {
     // another save's name: its own run, inside the first one's stretch.
     const std::string outer = "!A~K7X2M9Q4~TZ8P3A~";
     const std::vector<std::string> names = {
-        outer + "002.ZF2",  outer + "001.ZF2~AAAAAAAA~BBBBBB~003.ZF2",
-        outer + "001.ZF2",  outer + "001.ZF2~AAAAAAAA~BBBBBB~001.ZF2",
-        outer + "003.zf2",  outer + "001.ZF2 notes.ZF2",
-        outer + "003.ZF2",  "!B.ZF2",
+        outer + "002.ZF2", outer + "001.ZF2~AAAAAAAA~BBBBBB~003.ZF2",
+        outer + "001.ZF2", outer + "001.ZF2~AAAAAAAA~BBBBBB~001.ZF2",
+        outer + "003.zf2", outer + "001.ZF2 notes.ZF2",
+        outer + "003.ZF2", "!B.ZF2",
         "!A.ZF2"};
     MemoryDetailStore store;
     EXPECT_EQ((std::vector<std::string>{"!A.ZF2", outer + "001.ZF2 notes.ZF2",

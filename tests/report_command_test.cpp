@@ -287,8 +287,8 @@ TEST_F(ReportFolder, OutputFilesAreReplacedWholeAndNothingElseIsWritten) {
     EXPECT_EQ(kReportSomeSkipped, run({"--csv", path("missing/c"), "--html",
                                        path("missing/class.html"), path("scores")}));
     std::vector<std::string> expected;
-    for (const char* name : {"c-students.csv", "c-verbs.csv", "c-answers.csv", "c-sections.csv",
-                             "class.html"}) {
+    for (const char* name :
+         {"c-students.csv", "c-verbs.csv", "c-answers.csv", "c-sections.csv", "class.html"}) {
         expected.push_back("zafirek2-report: cannot write " + path("missing/") + name +
                            ": No such file or directory");
     }

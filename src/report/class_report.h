@@ -216,8 +216,8 @@ public:
     // (packVerbs, when keepsVerbs()) already, as a reader on another thread
     // does; `file`'s forms still in their record. With `verbsTallied`, its
     // answers are in tallies given to addVerbTallies.
-    void add(std::string source, bool loggedIn, const FileTally& file,
-             std::string_view packedVerbs, bool verbsTallied = false);
+    void add(std::string source, bool loggedIn, const FileTally& file, std::string_view packedVerbs,
+             bool verbsTallied = false);
     // Answers tallied apart (tallyVerbs), of files added with `verbsTallied`.
     void addVerbTallies(const std::vector<VerbTally>& verbs);
     bool keepsVerbs() const { return details_ != nullptr; }

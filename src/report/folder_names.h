@@ -41,7 +41,7 @@ private:
         std::uint64_t read = 0;  // of the run, fetched so far
         std::string bytes;       // fetched and not yet taken
         std::size_t taken = 0;
-        std::string_view name;   // the current one, in `bytes`
+        std::string_view name;  // the current one, in `bytes`
         bool advance(const DetailStore& store, std::string& piece);
     };
 

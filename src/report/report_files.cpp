@@ -165,8 +165,8 @@ struct ScoreFileInputs::Loaded {
     FileLoad load;
     ScoreFileReading reading;
     FileTally tally;
-    std::string packed;          // its verbs, when the report keeps them
-    bool verbsTallied = false;   // by the thread that read it
+    std::string packed;         // its verbs, when the report keeps them
+    bool verbsTallied = false;  // by the thread that read it
 };
 
 // A path named, as the listing found it.
@@ -192,8 +192,7 @@ void ScoreFileInputs::take(const Loaded& loaded, const std::string& path) {
         skip(path, reading.reason);
         return;
     }
-    report_.add(path, reading.record.loggedIn(), loaded.tally, loaded.packed,
-                loaded.verbsTallied);
+    report_.add(path, reading.record.loggedIn(), loaded.tally, loaded.packed, loaded.verbsTallied);
 }
 
 void ScoreFileInputs::loadAndRead(int dirFd, const char* name, Loaded& loaded) const {
@@ -285,34 +284,33 @@ void ScoreFileInputs::readFolder(Input& input) {
     };
     const unsigned workers = orderedWorkers();
     std::vector<Batch> batches(static_cast<std::size_t>(workers) + 2);
-    inOrder(
-        (names.size() + kFilesInBatch - 1) / kFilesInBatch, batches.size(), workers,
-        [&](std::size_t, std::size_t slot) {
-            Batch& batch = batches[slot];
-            batch.names.resize(kFilesInBatch);
-            std::size_t given = 0;
-            while (given < kFilesInBatch && names.next(batch.names[given])) ++given;
-            batch.names.resize(given);
-        },
-        [&](std::size_t, std::size_t slot) {
-            Batch& batch = batches[slot];
-            for (std::size_t i = 0; i < batch.names.size(); ++i) {
-                Loaded& loaded = batch.loaded[i];
-                loadAndRead(dirFd, batch.names[i].c_str(), loaded);
-                // A file of one name that nothing links to is taken once read:
-                // its answers are counted here, not by the one thread that takes.
-                loaded.verbsTallied = loaded.reading.ok && loaded.reading.record.loggedIn() &&
-                                      !loaded.load.hardLinked &&
-                                      !mayMeetAgain_.contains(loaded.load.identity);
-                if (loaded.verbsTallied) tallyVerbs(loaded.tally, batch.tallies);
-            }
-        },
-        [&](std::size_t, std::size_t slot) {
-            const Batch& batch = batches[slot];
-            for (std::size_t i = 0; i < batch.names.size(); ++i) {
-                take(batch.loaded[i], prefix + batch.names[i]);
-            }
-        });
+    inOrder((names.size() + kFilesInBatch - 1) / kFilesInBatch, batches.size(), workers,
+            [&](std::size_t, std::size_t slot) {
+                Batch& batch = batches[slot];
+                batch.names.resize(kFilesInBatch);
+                std::size_t given = 0;
+                while (given < kFilesInBatch && names.next(batch.names[given])) ++given;
+                batch.names.resize(given);
+            },
+            [&](std::size_t, std::size_t slot) {
+                Batch& batch = batches[slot];
+                for (std::size_t i = 0; i < batch.names.size(); ++i) {
+                    Loaded& loaded = batch.loaded[i];
+                    loadAndRead(dirFd, batch.names[i].c_str(), loaded);
+                    // A file of one name that nothing links to is taken once read:
+                    // its answers are counted here, not by the one thread that takes.
+                    loaded.verbsTallied = loaded.reading.ok && loaded.reading.record.loggedIn() &&
+                                          !loaded.load.hardLinked &&
+                                          !mayMeetAgain_.contains(loaded.load.identity);
+                    if (loaded.verbsTallied) tallyVerbs(loaded.tally, batch.tallies);
+                }
+            },
+            [&](std::size_t, std::size_t slot) {
+                const Batch& batch = batches[slot];
+                for (std::size_t i = 0; i < batch.names.size(); ++i) {
+                    take(batch.loaded[i], prefix + batch.names[i]);
+                }
+            });
     for (const Batch& batch : batches) report_.addVerbTallies(batch.tallies);
 }
 
@@ -435,11 +433,10 @@ void ScratchDetailStore::flush() {
                                      static_cast<off_t>(written_ + done));
         if (put < 0 && errno == EINTR) continue;
         if (put <= 0) {
-            failure_ =
-                fill(holds_ == Holds::FolderNames
-                         ? tr("cannot keep the folder's names in a temporary file: {1}")
-                         : tr("cannot keep the students' detail in a temporary file: {1}"),
-                     {systemReason(put < 0 ? errno : EIO)});
+            failure_ = fill(holds_ == Holds::FolderNames
+                                ? tr("cannot keep the folder's names in a temporary file: {1}")
+                                : tr("cannot keep the students' detail in a temporary file: {1}"),
+                            {systemReason(put < 0 ? errno : EIO)});
             failed_ = true;
             break;
         }
@@ -474,11 +471,11 @@ void ScratchDetailStore::fetch(std::uint64_t at, std::size_t size, std::string& 
             ::pread(fd_, out.data() + done, inFile - done, static_cast<off_t>(at + done));
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) {
-            const std::string why = fill(
-                holds_ == Holds::FolderNames
-                    ? tr("cannot read the folder's names back from a temporary file: {1}")
-                    : tr("cannot read the students' detail back from a temporary file: {1}"),
-                {systemReason(got < 0 ? errno : EIO)});
+            const std::string why =
+                fill(holds_ == Holds::FolderNames
+                         ? tr("cannot read the folder's names back from a temporary file: {1}")
+                         : tr("cannot read the students' detail back from a temporary file: {1}"),
+                     {systemReason(got < 0 ? errno : EIO)});
             const std::lock_guard lock(failureMutex_);
             if (!failed_) failure_ = why;
             failed_ = true;
