@@ -35,13 +35,10 @@ void FolderNames::sortChunk() {
 
 void FolderNames::spillChunk() {
     sortChunk();
-    std::string run;
-    run.reserve(chunk_.size());
-    for (const std::string_view name : sorted_) {
-        run += name;
-        run += '\0';
-    }
-    runs_.push_back({store_.keep(run), run.size()});
+    RowRun run;
+    for (const std::string_view name : sorted_) keepName(name, run);
+    flushKept(run);
+    runs_.push_back(run);
     chunk_.clear();
     starts_.clear();
     sorted_.clear();
@@ -67,24 +64,27 @@ bool FolderNames::Cursor::advance(const DetailStore& store, std::string& piece) 
     }
 }
 
-void FolderNames::flushKept() {
-    if (keptPiece_.empty()) return;
-    const std::uint64_t at = store_.keep(keptPiece_);
-    // The list is kept in one stretch: nothing else goes to the store meanwhile.
-    if (list_.size == 0) list_.at = at;
-    list_.size += keptPiece_.size();
-    keptPiece_.clear();
+// Names go to the store a piece at a time, each stretch (a run, the list)
+// in one: nothing else goes to the store while one is made.
+void FolderNames::keepName(std::string_view name, RowRun& stretch) {
+    piece_ += name;
+    piece_ += '\0';
+    if (piece_.size() >= kPiece) flushKept(stretch);
 }
 
-void FolderNames::keepName(std::string_view name) {
-    keptPiece_ += name;
-    keptPiece_ += '\0';
-    ++kept_;
-    if (keptPiece_.size() >= kPiece) flushKept();
+void FolderNames::flushKept(RowRun& stretch) {
+    if (piece_.empty()) return;
+    const std::uint64_t at = store_.keep(piece_);
+    if (stretch.size == 0) stretch.at = at;
+    stretch.size += piece_.size();
+    piece_.clear();
 }
 
 void FolderNames::close() {
-    LatestSaves latest([this](std::string_view name) { keepName(name); });
+    LatestSaves latest([this](std::string_view name) {
+        keepName(name, list_);
+        ++kept_;
+    });
     if (runs_.empty()) {
         // All in memory: no run to merge.
         sortChunk();
@@ -95,7 +95,7 @@ void FolderNames::close() {
         std::vector<std::size_t> heap;
         for (std::size_t i = 0; i < runs_.size(); ++i) {
             cursors[i].run = runs_[i];
-            if (cursors[i].advance(store_, piece_)) heap.push_back(i);
+            if (cursors[i].advance(store_, fetched_)) heap.push_back(i);
         }
         // The first name on top: std::make_heap puts the greatest there.
         const auto later = [&cursors](std::size_t a, std::size_t b) {
@@ -106,7 +106,7 @@ void FolderNames::close() {
             std::pop_heap(heap.begin(), heap.end(), later);
             Cursor& first = cursors[heap.back()];
             latest.add(first.name);
-            if (first.advance(store_, piece_)) {
+            if (first.advance(store_, fetched_)) {
                 std::push_heap(heap.begin(), heap.end(), later);
             } else {
                 heap.pop_back();
@@ -114,7 +114,7 @@ void FolderNames::close() {
         }
     }
     latest.finish();
-    flushKept();
+    flushKept(list_);
     // Only the list is wanted from here on.
     chunk_ = std::string();
     starts_ = std::vector<std::uint32_t>();
@@ -125,7 +125,7 @@ void FolderNames::close() {
 }
 
 bool FolderNames::next(std::string& name) {
-    if (!reader_.advance(store_, piece_)) return false;
+    if (!reader_.advance(store_, fetched_)) return false;
     name.assign(reader_.name);
     return true;
 }

@@ -47,8 +47,8 @@ private:
 
     void sortChunk();
     void spillChunk();
-    void keepName(std::string_view name);
-    void flushKept();
+    void keepName(std::string_view name, RowRun& stretch);
+    void flushKept(RowRun& stretch);
 
     DetailStore& store_;
     std::size_t namesInMemory_;
@@ -58,12 +58,11 @@ private:
     std::vector<std::uint32_t> starts_;
     std::vector<std::string_view> sorted_;
     std::vector<RowRun> runs_;
-    // The names to read, on their way to the store and then there.
-    std::string keptPiece_;
-    RowRun list_;
+    std::string piece_;    // names on their way to the store
+    std::string fetched_;  // and on their way back
+    RowRun list_;          // the names to read
     std::size_t kept_ = 0;
     Cursor reader_;
-    std::string piece_;
 };
 
 }  // namespace zafirek

@@ -52,6 +52,15 @@ function answerLater(response) {
   response.end(readFileSync(join(opts['page-dir'], 'zafirek2-page.js')));
 }
 later.release = () => later.held.splice(0).forEach(answerLater);
+// A new tab at the title screen, with the later script held back or failing.
+later.open = async (mode, what) => {
+  const page = await browser.context.newPage();
+  later.mode = mode;
+  later.asked = 0;
+  await page.goto(server.url + 'zafirek2.html');
+  await waitForScreen(page, tool, title, what);
+  return page;
+};
 const server = await serve([opts['page-dir']], (request, response) => {
   if (new URL(request.url, 'http://x').pathname !== '/zafirek2-page.js') return false;
   later.asked++;
@@ -84,11 +93,7 @@ try {
     }],
 
     ['the title is drawn while the page\'s later script is held back; a save made meanwhile waits for it and is kept', async () => {
-      const page = await browser.context.newPage();
-      later.mode = 'hold';
-      later.asked = 0;
-      await page.goto(server.url + 'zafirek2.html');
-      await waitForScreen(page, tool, title, 'the title screen while the later script is held');
+      const page = await later.open('hold', 'the title screen while the later script is held');
       assert.equal(later.asked, 1, 'the later script is asked for once');
       assert.equal(await page.evaluate(() => document.getElementById('screen-text').textContent), '', 'no screen text yet');
       // A save handed over now waits for the later script, then is kept.
@@ -109,11 +114,7 @@ try {
     }],
 
     ['a later script that cannot be loaded fails the save, and is asked for again at the next', async () => {
-      const page = await browser.context.newPage();
-      later.mode = 'fail';
-      later.asked = 0;
-      await page.goto(server.url + 'zafirek2.html');
-      await waitForScreen(page, tool, title, 'the title screen without the later script');
+      const page = await later.open('fail', 'the title screen without the later script');
       while (later.asked < 1) await new Promise((resolve) => setTimeout(resolve, 50));
       await new Promise((resolve) => setTimeout(resolve, 200));  // its failure is in
       const keep = (name) => page.evaluate((n) => ZafirekPage.keep(n, new Uint8Array([65, 13, 10])).then((error) => (error ? error.message : null)), name);
